@@ -1,0 +1,237 @@
+#include "engine/core/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Node::Node(std::string n) : name(std::move(n)) { _activeInHierarchy = true; }
+
+Node::~Node() {
+    // Children first, then own components, so handles see a consistent teardown.
+    _children.clear();
+    _components.clear();
+}
+
+Node* Node::parent() const { return (_parent && !_parent->_isSceneRoot) ? _parent : nullptr; }
+
+void Node::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    bool parentActive = _parent ? _parent->_activeInHierarchy : true;
+    UpdateActiveInHierarchy(parentActive);
+}
+
+void Node::UpdateActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && _activeSelf;
+    if (now == _activeInHierarchy) {
+        return;
+    }
+    _activeInHierarchy = now;
+    Engine* e = Engine::Current();
+    if (now) {
+        if (e) e->OnActivated(this);
+        for (auto& c : _children) c->UpdateActiveInHierarchy(true);
+    } else {
+        for (auto& c : _children) c->UpdateActiveInHierarchy(false);
+        if (e) e->OnDeactivated(this);
+    }
+}
+
+void Node::SetParent(Node* p, bool worldPositionStays) {
+    Node* target = p;
+    if (!target) {
+        // Top level of the scene this node lives in (or the active scene).
+        Node* root = _parent;
+        while (root && !root->_isSceneRoot) root = root->_parent;
+        if (!root && Engine::Current() && Engine::Current()->scenes().active())
+            root = Engine::Current()->scenes().active()->root();
+        target = root;
+    }
+    if (target == _parent || !target) return;
+    if (target == this || target->IsChildOf(this)) return;  // would make a cycle
+
+    Vec3 wp = position();
+    Vec3 we = eulerAngles();
+    Vec3 ws = lossyScale();
+
+    std::unique_ptr<Node> self;
+    if (_parent) {
+        auto& sib = _parent->_children;
+        auto it = std::find_if(sib.begin(), sib.end(), [this](auto& u) { return u.get() == this; });
+        if (it != sib.end()) {
+            self = std::move(*it);
+            sib.erase(it);
+        }
+    }
+    if (!self) self.reset(this);  // was a free-standing node: the new parent takes ownership
+    _parent = target;
+    target->_children.push_back(std::move(self));
+
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetEulerAngles(we);
+        Node* par = parent();
+        Vec3 ps = par ? par->lossyScale() : Vec3::One();
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        _localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    }
+    Touch();
+    UpdateActiveInHierarchy(target->_activeInHierarchy);
+    if (_destroying == false && target->_destroying) SetDestroyingRecursive();
+}
+
+int Node::GetSiblingIndex() const {
+    if (!_parent) return 0;
+    auto& sib = _parent->_children;
+    for (size_t i = 0; i < sib.size(); ++i)
+        if (sib[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void Node::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& sib = _parent->_children;
+    int cur = GetSiblingIndex();
+    std::unique_ptr<Node> self = std::move(sib[cur]);
+    sib.erase(sib.begin() + cur);
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, std::move(self));
+}
+
+Node* Node::AddChild(const std::string& childName) {
+    auto n = std::make_unique<Node>(childName);
+    Node* raw = n.get();
+    raw->_parent = this;
+    raw->_activeInHierarchy = false;
+    _children.push_back(std::move(n));
+    raw->UpdateActiveInHierarchy(_activeInHierarchy);
+    if (_destroying) raw->SetDestroyingRecursive();
+    return raw;
+}
+
+Node* Node::FindChild(std::string_view childName) const {
+    for (auto& c : _children)
+        if (c->name == childName) return c.get();
+    return nullptr;
+}
+
+Node* Node::Find(std::string_view path) const {
+    const Node* cur = this;
+    while (!path.empty() && cur) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (!part.empty()) cur = cur->FindChild(part);
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Node*>(cur);
+}
+
+Node* Node::FindDeep(std::string_view childName) const {
+    for (auto& c : _children) {
+        if (c->name == childName) return c.get();
+        if (Node* r = c->FindDeep(childName)) return r;
+    }
+    return nullptr;
+}
+
+bool Node::IsChildOf(const Node* ancestor) const {
+    for (const Node* n = _parent; n; n = n->_parent)
+        if (n == ancestor) return true;
+    return false;
+}
+
+std::string Node::Path() const {
+    std::string p = name;
+    for (const Node* n = parent(); n; n = n->parent()) p = n->name + "/" + p;
+    return p;
+}
+
+Vec3 Node::position() const {
+    Node* par = parent();
+    if (!par) return _localPosition;
+    return par->TransformPoint(_localPosition);
+}
+
+Vec3 Node::eulerAngles() const {
+    Vec3 e = _localEuler;
+    for (Node* p = parent(); p; p = p->parent()) e += p->_localEuler;
+    return e;
+}
+
+Vec3 Node::lossyScale() const {
+    Vec3 s = _localScale;
+    for (Node* p = parent(); p; p = p->parent()) s = Vec3::Scale(s, p->_localScale);
+    return s;
+}
+
+Vec3 Node::TransformPoint(const Vec3& local) const {
+    Vec3 s = lossyScale();
+    Vec2 v = Vec2{local.x * s.x, local.y * s.y}.Rotated(rotationZ());
+    Vec3 p = position();
+    return {p.x + v.x, p.y + v.y, p.z + local.z * s.z};
+}
+
+Vec3 Node::InverseTransformPoint(const Vec3& world) const {
+    Vec3 p = position();
+    Vec3 s = lossyScale();
+    Vec2 v = Vec2{world.x - p.x, world.y - p.y}.Rotated(-rotationZ());
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {div(v.x, s.x), div(v.y, s.y), div(world.z - p.z, s.z)};
+}
+
+void Node::SetPosition(const Vec3& worldPos) {
+    Node* par = parent();
+    _localPosition = par ? par->InverseTransformPoint(worldPos) : worldPos;
+    Touch();
+}
+
+void Node::SetEulerAngles(const Vec3& worldEuler) {
+    Vec3 parentE = parent() ? parent()->eulerAngles() : Vec3{};
+    _localEuler = worldEuler - parentE;
+    Touch();
+}
+
+Component* Node::AttachComponent(std::unique_ptr<Component> c, uint32_t hooks) {
+    Component* raw = c.get();
+    raw->_node = this;
+    raw->_hooks = hooks;
+    _components.push_back(std::move(c));
+    if (auto* e = Engine::Current()) e->OnComponentAttached(raw);
+    return raw;
+}
+
+void Node::RemoveComponent(Component* c) {
+    if (auto* e = Engine::Current()) e->Destroy(c);
+}
+
+void Node::MarkDontDestroyOnLoad() {
+    Engine* e = Engine::Current();
+    if (!e) return;
+    Node* top = this;
+    while (top->parent()) top = top->parent();
+    if (top->_dontDestroyOnLoad) return;
+    Node* surv = e->scenes().survivorsRoot();
+    if (!surv || top->_parent == surv) {
+        top->_dontDestroyOnLoad = true;
+        return;
+    }
+    top->SetParent(surv, true);
+    top->_dontDestroyOnLoad = true;
+}
+
+void Node::SetDestroyingRecursive() {
+    _destroying = true;
+    for (auto& c : _children) c->SetDestroyingRecursive();
+}
+
+void Node::Walk(const std::function<void(Node*)>& fn) {
+    fn(this);
+    for (size_t i = 0; i < _children.size(); ++i) _children[i]->Walk(fn);
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/core/ComponentRegistry.h"
+
+namespace engine {
+
+void RegisterInputComponents(ComponentRegistry& reg) { (void)reg; }
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+struct AppConfig {
+    bool autoplay = false;
+};
+
+// Game-wide set-up once the engine exists: registers the game's components.
+void Init(engine::Engine& e, const AppConfig& cfg);
+// --check-data: loads the shipped data, prints every problem; returns the exit status.
+int CheckDataCommand();
+// Adds the game's state to the run report; `report` is an nlohmann::ordered_json object.
+void AddToReport(void* report);
+void Shutdown();
+
+}  // namespace game
