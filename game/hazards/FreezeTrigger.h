@@ -1,0 +1,10 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace game {
+
+class FreezeTrigger : public engine::Component {
+    ENGINE_COMPONENT(FreezeTrigger)
+};
+
+}  // namespace game

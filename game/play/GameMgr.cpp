@@ -1,0 +1,230 @@
+#include "game/play/GameMgr.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/PropReader.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/blocks/CubeController.h"
+#include "game/common/Localization.h"
+#include "game/config/DataMgr.h"
+#include "game/hazards/DangerController.h"
+#include "game/hazards/FreezeTrigger.h"
+#include "game/hazards/WindTrigger.h"
+#include "game/hazards/BeamTrigger.h"
+#include "game/play/LineTrigger.h"
+#include "game/blocks/CubeController.h"
+#include "game/play/PrefabPath.h"
+#include "game/save/GameData.h"
+#include "game/save/MainSceneData.h"
+#include "game/ui/MainView.h"
+
+namespace game {
+
+using engine::Vec3;
+
+GameMgr* GameMgr::Instance = nullptr;
+bool GameMgr::_isOnNext = false;
+
+GameMgr::GameMgr()
+    : CubeScaleConstraints{{1, 2.0f}, {2, 1.8f}, {3, 1.5f}, {4, 1.2f}, {5, 1.0f}},
+      dangerController(std::make_unique<DangerController>()) {}
+
+GameMgr::~GameMgr() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameMgr::Deserialize(engine::PropReader& r) {
+    r.Read("cubeScaleDown", cubeScaleDown);
+    r.Read("target", target);
+    r.Read("cubes", cubes);
+    r.Read("sizeView", sizeView);
+    r.Read("height2View", height2View);
+    r.Read("countView", countView);
+    r.Read("stable", stable);
+    r.Read("lastY", lastY);
+    r.Read("targetLine", targetLine);
+    r.Read("targetIcon", targetIcon);
+    r.Read("targetName", targetName);
+    r.Read("NoRuleRate", NoRuleRate);
+    r.Read("cubeImage", cubeImage);
+    r.Read("mainView", mainView);
+    r.Read("speedPer", speedPer);
+    r.Read("IsSceneMove", IsSceneMove);
+    r.Read("nodes", nodes);
+    r.Read("clouds", clouds);
+    r.Read("wind", wind);
+    r.Read("freeze", freeze);
+    r.Read("stones", stones);
+    r.Read("holes", holes);
+    r.Read("rays", rays);
+    r.Read("sun", sun);
+    r.Read("beamPrefab", beamPrefab);
+    r.Read("raysPrefab", raysPrefab);
+    r.Read("birthPoint", birthPoint);
+    for (auto& m : r.Objects("material2DList")) {
+        engine::PhysicsMaterial2D mat;
+        m.Read("friction", mat.friction);
+        m.Read("bounciness", mat.bounciness);
+        material2DList.push_back(mat);
+    }
+}
+
+engine::Node* GameMgr::CameraNode() const { return _main ? _main->node() : nullptr; }
+
+void GameMgr::Awake() {
+    _main = engine::Camera::main();
+    Instance = this;
+    _isOnNext = false;
+}
+
+std::string FormatSize(float size) {
+    double cut = std::trunc(static_cast<double>(size) * 100.0) / 100.0;
+    return fmt::format("{}", static_cast<float>(cut));
+}
+
+void GameMgr::ShowSize() {
+    if (!sizeView) return;
+    auto& p = DataMgr::GameData->player;
+    sizeView->text = Loc::Get("大小") + ":" + FormatSize(p.size) + Loc::Get(p.curHeightUnit);
+}
+
+void GameMgr::Start() {
+    if (!_main) _main = engine::Camera::main();
+    auto& gd = *DataMgr::GameData;
+    auto& p = gd.player;
+    // Start-up, in this order.
+    p.curHeightUnit = gd.settings.language == "zh-CN" ? "米" : "m";
+    if (cubes) {
+        if (engine::Node* base = engine::Instantiate("Prefabs/Ui/base", cubes.get())) {
+            base->AddComponent<PrefabPath>()->Init("Prefabs/Ui/base", 0, "");
+            if (auto* body = base->GetComponent<engine::Rigidbody2D>()) body->SetConstraints(kFreezeAllMotion);
+        }
+    }
+    cubeCountStar = -1;
+    cubeCountHole = -1;
+    NextTarget();
+    CreateCube();
+    if (mainView) mainView->InitScene(curTarget->scene);
+    gd.scene = std::make_shared<MainSceneData>();
+    gd.scene->Init();
+    // Permanent upgrades of the run.
+    if (auto r31 = DataMgr::GetReward3Data("r3_1"))
+        OnBig(1 + r31->num.GetOr("num1", 0) * static_cast<float>(gd.Rewards.GetOr("r3_1", 0)));
+    if (auto r32 = DataMgr::GetReward3Data("r3_2"))
+        p.surplus += gd.Rewards.GetOr("r3_2", 0) * static_cast<int>(r32->num.GetOr("num1", 0));
+    ShowSize();
+}
+
+void GameMgr::Update() {
+    if (isPause) return;
+    const float dt = engine::Time::deltaTime();
+    if (_isCreateCube) {
+        _createCubeTimer += dt;
+        if (_createCubeTimer >= 0.2f) {
+            _isCreateCube = false;
+            _createCubeTimer = 0;
+            CreateCubeDelay();
+        }
+    }
+    if (!_stablesTimer.empty()) {
+        _stablesTimer.front().timer -= dt;
+        if (_stablesTimer.front().timer <= 0) {
+            NextStableData entry = _stablesTimer.front();
+            _stablesTimer.erase(_stablesTimer.begin());
+            Create3(entry.key, entry.pos);
+        }
+    }
+    if (_mainIsMove && _main) {
+        engine::Node* cam = _main->node();
+        if (Vec3::Distance(cam->position(), _mainTargetPos) < 0.1f) _mainIsMove = false;
+        float t = dt * 0.5f * static_cast<float>(speedPer);
+        if (IsSceneMove && mainView && mainView->scene) {
+            engine::Node* bg = mainView->scene.get();
+            Vec3 lp = bg->localPosition();
+            if (lp.y - t > -6.7f) bg->SetLocalPosition({lp.x, lp.y - t, lp.z});
+        }
+        cam->SetPosition(Vec3::Lerp(cam->position(), _mainTargetPos, t));
+    }
+    _bigTimer += dt;
+    if (_bigTimer >= 0.1f) {
+        _bigTimer = 0;
+        if (_isOnBig) OnScales2();
+        if (_isOnBirth) CreateCube();
+    }
+    dangerController->Loop(dt);
+}
+
+void GameMgr::SetPause(bool pause) {
+    isPause = pause;
+    if (!cubes) return;
+    for (size_t i = 0; i < cubes->childCount(); ++i) {
+        auto* body = cubes->GetChild(i)->GetComponent<engine::Rigidbody2D>();
+        if (!body) continue;
+        if (pause) body->Sleep();
+        else body->WakeUp();
+    }
+}
+
+float GameMgr::GetStaticY() const { return (_main ? _main->node()->position().y : 0) - 13; }
+float GameMgr::GetDeleteY() const { return (_main ? _main->node()->position().y : 0) - 30; }
+
+void GameMgr::OnBig(float per) {
+    auto& p = DataMgr::GameData->player;
+    p.size *= per;
+    p.scale *= per;
+}
+
+void GameMgr::OnScales() {
+    if (_isNotScaleDown) return;
+    auto& p = DataMgr::GameData->player;
+    auto it = CubeScaleConstraints.find(p.cubeLevel);
+    if (it == CubeScaleConstraints.end()) return;
+    if (p.scale > it->second) {
+        p.scale *= cubeScaleDown;
+        ScaleDown();
+    }
+}
+
+void GameMgr::ScaleDown() { ScaleDown2(cubeScaleDown); }
+
+void GameMgr::ScaleDown2(float v) {
+    CubeController* top = GetMaxHeightCube();
+    if (!top || !cubes) return;
+    Vec3 pivot = top->node()->position();
+    for (size_t i = 0; i < cubes->childCount(); ++i) {
+        engine::Node* n = cubes->GetChild(i);
+        if (!n->GetComponent<CubeController>()) continue;
+        n->SetLocalScale(n->localScale() * v);
+        n->SetPosition(pivot + (n->position() - pivot) * v);
+    }
+}
+
+void GameMgr::OnScales2() {
+    if (_isNotScaleDown) return;
+    auto& p = DataMgr::GameData->player;
+    auto it = CubeScaleConstraints.find(p.cubeLevel);
+    float c = it == CubeScaleConstraints.end() ? 1.0f : it->second;
+    if (_curMaxScale > 2 * c && p.scale > c) {
+        _curMaxScale *= 0.99f;
+        p.scale *= 0.99f;
+        ScaleDown2(0.99f);
+    } else {
+        _isOnBig = false;
+    }
+}
+
+void GameMgr::SetTargetScale(float i, float x) {
+    if (!target) return;
+    Vec3 s = target->localScale();
+    target->SetLocalScale({i * x, s.y, s.z});
+}
+
+}  // namespace game

@@ -1,0 +1,161 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "game/common/OrderedMap.h"
+#include "game/config/DataBase.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "game/play/NextCubeData.h"
+
+namespace engine {
+class Camera;
+class Label;
+class Image;
+class Animator;
+class Collider2D;
+class PolygonCollider2D;
+}  // namespace engine
+
+namespace game {
+
+class CubeController;
+class DangerController;
+class LineTrigger;
+class MainView;
+class WindTrigger;
+class FreezeTrigger;
+class BeamTrigger;
+
+// The play scene's manager: tower container, camera, targets, spawning, growth and shrinking,
+// and the frame loop of the play field.
+class GameMgr : public engine::Component {
+    ENGINE_COMPONENT(GameMgr)
+public:
+    GameMgr();
+    ~GameMgr() override;
+
+    static GameMgr* Instance;
+    static bool _isOnNext;
+
+    float cubeScaleDown = 0.9f;
+    const std::map<int, float> CubeScaleConstraints;
+    engine::Ref<engine::Node> target;  // the drop guide
+    engine::Ref<engine::Node> cubes;   // the tower container
+    engine::Camera* _main = nullptr;
+    bool isPause = false;
+    engine::Ref<engine::Label> sizeView;
+    engine::Ref<engine::Label> height2View;
+    engine::Ref<engine::Label> countView;
+    engine::Ref<engine::Node> stable;
+    float lastY = 0;
+    std::shared_ptr<const TargetData> curTarget;
+    std::shared_ptr<const TargetData> preTarget;
+    engine::Ref<LineTrigger> targetLine;
+    engine::Ref<engine::Image> targetIcon;
+    engine::Ref<engine::Label> targetName;
+    float NoRuleRate = 0;
+    bool _isCreate = false;
+    std::unique_ptr<NextCubeData> nextCubeData;
+    engine::Ref<engine::Node> cubeImage;
+    engine::Ref<MainView> mainView;
+    engine::Ref<engine::Node> _curCubeImage;
+    bool _isCreateCube = false;
+    float _createCubeTimer = 0;
+    std::vector<NextStableData> _stablesTimer;
+    bool _isOnBirth = false;
+    float _curMaxScale = 0;
+    bool _isOnBig = false;
+    float _bigTimer = 0;
+    bool _mainIsMove = false;
+    engine::Vec3 _mainTargetPos;
+    int speedPer = 1;
+    bool _isNotScaleDown = true;
+    bool IsSceneMove = false;
+    std::unique_ptr<DangerController> dangerController;
+    engine::Ref<engine::Node> nodes;
+    std::vector<engine::Ref<engine::Node>> clouds;
+    engine::Ref<WindTrigger> wind;
+    engine::Ref<FreezeTrigger> freeze;
+    std::vector<engine::Ref<engine::Node>> stones;
+    std::vector<engine::Ref<engine::Node>> holes;
+    std::vector<engine::Ref<engine::Node>> rays;
+    engine::Ref<engine::Node> sun;
+    engine::Ref<BeamTrigger> beamPrefab;
+    engine::Ref<engine::Node> raysPrefab;
+    std::vector<engine::PhysicsMaterial2D> material2DList;
+    int holeCount = 0;
+    int cubeCountHole = 0;
+    int starCount = 0;
+    int cubeCountStar = 0;
+    engine::Ref<engine::Node> birthPoint;
+
+    // The reward flow's continuation while no reward view can be shown (tests, the bot).
+    std::function<void()> pendingRewardCallback;
+    std::vector<std::shared_ptr<const Reward2Data>> pendingRewards;
+    // Runs (and clears) the kept continuation, as confirming the choice would.
+    void RunPendingRewardCallback();
+
+    // Frame loop and pause.
+    void SetPause(bool pause);
+    float GetStaticY() const;
+    float GetDeleteY() const;
+    void OnBig(float per);
+    void OnScales();
+    void ScaleDown();
+    void ScaleDown2(float v);
+    void OnScales2();
+    void SetTargetScale(float i, float x);
+
+    // Spawning.
+    void CreateCube();
+    bool IsOnBirthPoint() const;
+    void CreateCubeDelay();
+    CubeController* CreateCubeObj();
+    std::unique_ptr<NextCubeData> GetNextCubeData(int type);
+    void ResetNextCubeData(std::shared_ptr<const CubeData> data);
+    bool ResetNextCubeData(int type, const std::string& color);
+    void ShowCubeView(const CubeData& cubeData, const std::string& str, int dir);
+    void ShowCubeView2(const CubeData* cubeData, const std::string& str, int dir);
+
+    // Height, targets and camera.
+    CubeController* GetMaxHeightCube() const;
+    void CalcHeight();
+    void SetTargetPos(float height, float size, float scale, engine::Vec3 max);
+    void SetCameraPos(engine::Vec3 pos, float height);
+    void OnNextTarget();
+    void GetNextTargetRewards(const std::string& reward, bool isNext);
+    void NextTarget();
+
+    // Block assembly and platforms.
+    static CubeController* Create(const CubeData& cubeData, const std::string& color, engine::Node* father);
+    static CubeController* Create2(const CubeData& cubeData, const std::string& color);
+    void Create3(int random, engine::Vec3 pos);
+
+    // Engine calls.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void Deserialize(engine::PropReader& r) override;
+
+    // The camera's node (for the snapshot and the adapter).
+    engine::Node* CameraNode() const;
+    // Shows the size label text (start-up and every measurement).
+    void ShowSize();
+
+private:
+    void ChangeUnit();
+    void RunRewardCallback(bool isNext);
+    std::vector<float> _materialFriction;
+};
+
+// Shown size: cut to two decimals, shortest decimal form.
+std::string FormatSize(float size);
+
+}  // namespace game

@@ -1,0 +1,275 @@
+// Spawning of blocks, the next-block choice and its preview.
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Animator.h"
+#include "engine/res/Resources.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/blocks/CubeCell.h"
+#include "game/blocks/CubeController.h"
+#include "game/blocks/TouchPanel.h"
+#include "game/common/Localization.h"
+#include "game/config/DataMgr.h"
+#include "game/hazards/DangerHole.h"
+#include "game/hazards/DangerRay.h"
+#include "game/play/CubeUtils.h"
+#include "game/play/GameMgr.h"
+#include "game/save/GameData.h"
+#include "game/ui/DeadView.h"
+#include "game/ui/UiMgr.h"
+
+namespace game {
+
+using engine::Vec3;
+
+namespace {
+float UpgradeChance(const char* number) {
+    auto rec = DataMgr::GetReward3Data(number);
+    if (!rec) return 0;
+    return rec->num.GetOr("num1", 0) * static_cast<float>(DataMgr::GameData->Rewards.GetOr(number, 0));
+}
+
+void PlayAnim(engine::Component* c, const char* state) {
+    if (!c) return;
+    if (auto* a = c->node()->GetComponent<engine::Animator>()) a->Play(state);
+}
+}  // namespace
+
+void GameMgr::CreateCube() {
+    if (!Instance) return;
+    CalcHeight();
+    if (IsOnBirthPoint()) {
+        _isOnBirth = true;
+        return;
+    }
+    if (!_isCreate) {
+        _isOnBirth = false;
+        _isCreate = true;
+        _isCreateCube = true;
+        auto& p = DataMgr::GameData->player;
+        for (auto& key : p.RewardTips)
+            if (auto r = DataMgr::GetReward2Data(key); r && UiMgr::Instance) UiMgr::Instance->Tips.push_back(Loc::Get(r->Des_name));
+        p.RewardTips.clear();
+    }
+}
+
+bool GameMgr::IsOnBirthPoint() const {
+    if (!birthPoint) return false;
+    auto* area = birthPoint->GetComponent<engine::Collider2D>();
+    if (!area || !cubes) return false;
+    engine::Rect2 ref = area->bounds();
+    for (size_t i = 0; i < cubes->childCount(); ++i) {
+        auto* c = cubes->GetChild(i)->GetComponent<CubeController>();
+        if (c && c->col2D && c->col2D->bounds().Intersects(ref)) return true;
+    }
+    return false;
+}
+
+void GameMgr::CreateCubeDelay() {
+    if (!nextCubeData) nextCubeData = GetNextCubeData(0);
+    if (!CreateCubeObj()) return;
+    auto& gd = *DataMgr::GameData;
+    auto& p = gd.player;
+    if (engine::Random::Value() < p.goldPer + UpgradeChance("r3_7")) {
+        nextCubeData = GetNextCubeData(1);
+        p.RewardTips.push_back("r2_3_1");
+    } else if (engine::Random::Value() < p.stickPer + UpgradeChance("r3_6")) {
+        nextCubeData = GetNextCubeData(2);
+        p.RewardTips.push_back("r2_4_1");
+    } else {
+        nextCubeData = GetNextCubeData(engine::Random::Value() < NoRuleRate ? -1 : 0);
+    }
+    _isCreate = false;
+    if (engine::Random::Value() < p.cubeBig2Per) {
+        p.RewardTips.push_back("r2_13_1");
+        if (auto r = DataMgr::GetReward2Data("r2_13_1"))
+            if (engine::Random::Value() < r->num.GetOr("num1", 0)) OnBig(r->num.GetOr("num2", 1));
+    }
+    OnBig(1 + p.cubeUpper);
+    if (cubeCountHole == 0) {
+        cubeCountHole = engine::Random::Int(10, 39);
+        DangerHole::CreateHole();
+    } else {
+        cubeCountHole -= 1;
+    }
+    if (cubeCountStar == 0) {
+        cubeCountStar = engine::Random::Int(10, 39);
+        DangerRay::CreateStar();
+    } else {
+        cubeCountStar -= 1;
+    }
+    if (engine::Random::Value() < p.stablePer + UpgradeChance("r3_5")) {
+        p.RewardTips.push_back("r2_8_1");
+        int key = engine::Random::Int(0, 1) == 1 ? 1 : -1;
+        CubeController* top = GetMaxHeightCube();
+        if (!top) return;
+        Vec3 t = top->node()->position();
+        _stablesTimer.insert(_stablesTimer.begin(), NextStableData(key, {t.x + 5.0f * key, t.y, t.z}, 0));
+    }
+}
+
+CubeController* GameMgr::CreateCubeObj() {
+    auto& p = DataMgr::GameData->player;
+    if (p.nextCube != 0) {
+        p.nextCube = 0;
+    } else {
+        int before = p.surplus;
+        p.surplus -= 1;
+        if (before <= 0) {
+            engine::Log::Debug("GameOver");
+            UiMgr::BuildView<DeadView>();
+            _isCreateCube = true;
+            return nullptr;
+        }
+    }
+    CubeController* block = nullptr;
+    if (nextCubeData->type == -1) {
+        block = Create2(*nextCubeData->data, nextCubeData->color);
+    } else {
+        block = Create(*nextCubeData->data, nextCubeData->color, cubes.get());
+        if (block) {
+            block->cubeType = nextCubeData->type;
+            block->colorStr = nextCubeData->color;
+        }
+    }
+    if (!block) {
+        engine::Log::Error("Spawn failed: no block for {}", nextCubeData->data ? nextCubeData->data->Number : "?");
+        return nullptr;
+    }
+    block->SetDir(nextCubeData->dir);
+    if (TouchPanel::Instance) {
+        if (CubeController* old = TouchPanel::Instance->cube.get()) old->dirX = 0;
+        TouchPanel::Instance->cube = block;
+    }
+    block->node()->name = "c" + std::to_string(p.index + 1);
+    p.index = p.index >= 100000000 ? 1 : p.index + 1;
+    if (target) target->SetLocalPosition({0, 2, 20});
+    float m = 1;
+    std::vector<float> keys;
+    for (auto& [k, v] : p.Big) keys.push_back(k);
+    for (float k : keys) {
+        int32_t* left = p.Big.Get(k);
+        if (left && *left >= 1) {
+            m *= k;
+            *left -= 1;
+        }
+    }
+    if (engine::Random::Value() < p.cubeBigPer) {
+        p.RewardTips.push_back("r2_9_1");
+        if (auto r = DataMgr::GetReward2Data("r2_9_1"))
+            if (engine::Random::Value() < r->num.GetOr("num1", 0)) m *= r->num.GetOr("num2", 1);
+    }
+    float cy = cubes ? cubes->localScale().y : 1.0f;
+    float s = (m * p.scale) / (cy != 0 ? cy : 1.0f);
+    block->node()->SetLocalScale({s, s, s});
+    if (countView) {
+        if (p.surplus < 20) PlayAnim(countView.get(), "red");
+        countView->text = "x" + std::to_string(p.surplus);
+    }
+    Vec3 bp = birthPoint ? birthPoint->position() : Vec3{};
+    block->node()->SetPosition({bp.x + engine::Random::Float(-1, 1), bp.y, 0});
+    SetTargetScale(block->cell ? block->cell->GetCell() : 1.0f, block->node()->lossyScale().x);
+    if (target && !target->activeSelf()) target->SetActive(true);
+    auto it = CubeScaleConstraints.find(p.cubeLevel);
+    if (it != CubeScaleConstraints.end() && block->node()->localScale().x >= 2 * it->second) {
+        _isOnBig = true;
+        _curMaxScale = block->node()->localScale().x;
+    }
+    return block;
+}
+
+std::unique_ptr<NextCubeData> GameMgr::GetNextCubeData(int type) {
+    std::shared_ptr<const CubeData> data;
+    std::string color;
+    if (type == -1) {
+        int n = engine::Random::Int(1, 5);
+        data = DataMgr::GetCubeData("cube_6_" + std::to_string(n));
+        color = std::to_string(n);
+    } else {
+        auto& p = DataMgr::GameData->player;
+        int level = engine::Random::Value() < (curTarget ? curTarget->Complex2 : 0) ? 5 : p.cubeLevel;
+        data = DataMgr::GetCubeData(level);
+        color = type == 2 ? "果冻" : (type == 1 ? "金" : (data ? data->Color : ""));
+    }
+    int dir = engine::Random::Int(1, 4);
+    auto next = std::make_unique<NextCubeData>(type, data, color, dir);
+    if (type == -1) ShowCubeView2(data.get(), color, dir);
+    else if (data) ShowCubeView(*data, color, dir);
+    return next;
+}
+
+void GameMgr::ResetNextCubeData(std::shared_ptr<const CubeData> data) {
+    if (!nextCubeData || !data) return;
+    nextCubeData->data = data;
+    nextCubeData->color = data->Color;
+    ShowCubeView(*data, nextCubeData->color, nextCubeData->dir);
+}
+
+bool GameMgr::ResetNextCubeData(int type, const std::string& color) {
+    if (!nextCubeData) return false;
+    if (nextCubeData->type == type || nextCubeData->type == -1) return false;
+    nextCubeData->type = type;
+    nextCubeData->color = color;
+    if (nextCubeData->data) ShowCubeView(*nextCubeData->data, color, nextCubeData->dir);
+    return true;
+}
+
+namespace {
+engine::Node* NewPreviewRoot(GameMgr& m) {
+    if (m._curCubeImage) engine::Destroy(m._curCubeImage.get());
+    if (!m.cubeImage) return nullptr;
+    engine::Node* root = m.cubeImage->AddChild("cube");
+    root->SetLocalPosition({0, 0, 0});
+    m._curCubeImage = root;
+    return root;
+}
+
+float LevelScale(const GameMgr& m) {
+    auto it = m.CubeScaleConstraints.find(DataMgr::GameData->player.cubeLevel);
+    return it == m.CubeScaleConstraints.end() ? 1.0f : it->second;
+}
+}  // namespace
+
+void GameMgr::ShowCubeView(const CubeData& cubeData, const std::string& str, int dir) {
+    engine::Node* root = NewPreviewRoot(*this);
+    if (!root) return;
+    float s = LevelScale(*this) * 0.1f;
+    cubeImage->SetLocalScale({s, s, s});
+    root->SetLocalEulerAngles({0, 0, BlockAngle(dir)});
+    std::vector<engine::Vec2> cells;
+    for (auto& [k, v] : cubeData.pose) cells.push_back(CubeUtils::GetPosByData(v));
+    auto map = CubeUtils::GetCubeDataTrue(cells, DataMgr::Cutes, 1);
+    for (auto& [v, c] : map) {
+        engine::Node* img = engine::Instantiate("Prefabs/CubeImage", root);
+        if (!img) continue;
+        img->SetLocalPosition({v.x * 100, v.y * 100, 0});
+        std::string first, third;
+        size_t a = c->Number.find('_'), b = c->Number.find('_', a + 1);
+        first = c->Number.substr(0, a);
+        third = c->Number.substr(b + 1);
+        auto variant = DataMgr::GetCuteData(first + "_" + std::to_string(dir) + "_" + third);
+        int pic = variant ? variant->Pic : c->Pic;
+        if (auto* im = img->GetComponent<engine::Image>()) im->SetSprite("Images/" + str + "/" + std::to_string(pic));
+        img->SetLocalEulerAngles({0, 0, PictureAngle(dir)});
+    }
+}
+
+void GameMgr::ShowCubeView2(const CubeData* cubeData, const std::string& str, int dir) {
+    (void)cubeData;
+    engine::Node* root = NewPreviewRoot(*this);
+    if (!root) return;
+    float s = LevelScale(*this) * 0.1f * 2.5f;
+    cubeImage->SetLocalScale({s, s, s});
+    root->SetLocalEulerAngles({0, 0, BlockAngle(dir)});
+    engine::Node* img = engine::Instantiate("Prefabs/CubeImage", root);
+    if (!img) return;
+    std::string path = "Images/多边形/" + str;
+    if (auto* im = img->GetComponent<engine::Image>(); im && engine::Engine::Current()->resources().Exists(path, {".png"}))
+        im->SetSprite(path);
+}
+
+}  // namespace game

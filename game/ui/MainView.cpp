@@ -1,0 +1,191 @@
+#include "game/ui/MainView.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/PropReader.h"
+#include "engine/render/Animator.h"
+#include "engine/ui/Label.h"
+#include "game/blocks/CubeController.h"
+#include "game/blocks/TouchPanel.h"
+#include "game/common/Localization.h"
+#include "game/config/DataMgr.h"
+#include "game/hazards/DangerBase.h"
+#include "game/play/GameMgr.h"
+#include "game/play/PrefabPath.h"
+#include "game/save/GameData.h"
+#include "game/ui/DangerTip.h"
+#include "game/ui/GoldView.h"
+#include "game/ui/HelpView.h"
+#include "game/ui/SettingsView.h"
+#include "game/ui/Settings2View.h"
+#include "game/ui/SosView.h"
+#include "game/ui/TargetView.h"
+#include "game/ui/UiMgr.h"
+
+namespace game {
+
+namespace {
+void Play(engine::Component* c, const char* state) {
+    if (!c) return;
+    if (auto* a = c->node()->GetComponent<engine::Animator>()) a->Play(state);
+}
+engine::Node* MainCameraNode() {
+    if (GameMgr::Instance && GameMgr::Instance->CameraNode()) return GameMgr::Instance->CameraNode();
+    return nullptr;
+}
+}  // namespace
+
+void MainView::Deserialize(engine::PropReader& r) {
+    r.Read("goldView", goldView);
+    r.Read("goldCountText", goldCountText);
+    r.Read("stickCountText", stickCountText);
+    r.Read("tips", tips);
+    r.Read("sprites", sprites);
+}
+
+void MainView::Awake() { SettingsView::Adapter(); }
+
+void MainView::Start() {
+    auto& p = DataMgr::GameData->player;
+    if (goldCountText) goldCountText->text = "x" + std::to_string(p.Rewards["gold"]);
+    if (stickCountText) stickCountText->text = "x" + std::to_string(p.Rewards["stick"]);
+    Play(goldCountText.get(), "add");
+    Play(stickCountText.get(), "add");
+}
+
+bool MainView::OnMessage(const std::string& method, const std::string&) {
+    if (method == "OnGold") OnGold();
+    else if (method == "OnStick") OnStick();
+    else if (method == "OnSos") OnSos();
+    else if (method == "OnHelp") OnHelp();
+    else if (method == "OnTarget") OnTarget();
+    else if (method == "OnSetting") OnSetting();
+    else if (method == "OnUp") OnUp();
+    else return false;
+    return true;
+}
+
+void MainView::SwapScene() {
+    if (scene) engine::Destroy(scene.get());
+    scene.reset();
+    engine::Node* cam = MainCameraNode();
+    if (!cam) return;
+    std::string path = "Prefabs/Scene/" + curSceneName;
+    engine::Node* inst = engine::Instantiate(path, cam);
+    if (!inst) return;
+    inst->AddComponent<PrefabPath>()->Init(path, 0, "");
+    bool scrolls = curSceneName.find("_1") != std::string::npos;
+    if (GameMgr::Instance) GameMgr::Instance->IsSceneMove = scrolls;
+    if (!scrolls) inst->SetLocalPosition({0, 0, 30});
+    scene = inst;
+}
+
+void MainView::InitScene(const std::string& str) {
+    if (str == curSceneName) return;
+    curSceneName = str;
+    SwapScene();
+    if (!MainCameraNode()) return;
+    auto& gd = *DataMgr::GameData;
+    if (!gd.isShowHelp) {
+        gd.isShowHelp = true;
+        UiMgr::BuildView<HelpView>();
+    }
+    if (auto* curtain = UiMgr::BuildView<LoadingView>())
+        if (auto* a = curtain->node()->GetComponent<engine::Animator>()) a->Play("open");
+}
+
+void MainView::ChangeScene(const std::string& str) {
+    if (str == curSceneName) return;
+    curSceneName = str;
+    if (GameMgr::Instance) GameMgr::Instance->SetPause(true);
+    auto* curtain = UiMgr::BuildView<LoadingView>();
+    engine::Ref<MainView> self(this);
+    auto swap = [self] {
+        if (GameMgr::Instance) GameMgr::Instance->SetPause(false);
+        if (MainView* v = self.get()) v->SwapScene();
+    };
+    if (curtain) curtain->Callback = swap;
+    else swap();  // no curtain to wait for
+}
+
+void MainView::OnGold() {
+    GameMgr* m = GameMgr::Instance;
+    if (!m || !m->nextCubeData) return;
+    int t = m->nextCubeData->type;
+    if (t == -1) {
+        if (UiMgr::Instance) UiMgr::Instance->Tips.push_back(Loc::Get("特殊方块不能改变"));
+        return;
+    }
+    auto& p = DataMgr::GameData->player;
+    if (p.Rewards["gold"] > 0 && m->ResetNextCubeData(1, "金")) {
+        p.nextCube = 1;
+        p.Rewards["gold"] -= 1;
+        if (t == 2) {
+            p.Rewards["stick"] += 1;
+            if (stickCountText) stickCountText->text = "x" + std::to_string(p.Rewards["stick"]);
+            Play(stickCountText.get(), "add");
+        }
+    }
+    if (goldCountText) goldCountText->text = "x" + std::to_string(p.Rewards["gold"]);
+    if (p.Rewards["gold"] < 20) Play(goldCountText.get(), "red");
+}
+
+void MainView::OnStick() {
+    GameMgr* m = GameMgr::Instance;
+    if (!m || !m->nextCubeData) return;
+    int t = m->nextCubeData->type;
+    if (t == -1) {
+        if (UiMgr::Instance) UiMgr::Instance->Tips.push_back(Loc::Get("特殊方块不能改变"));
+        return;
+    }
+    auto& p = DataMgr::GameData->player;
+    if (p.Rewards["stick"] > 0 && m->ResetNextCubeData(2, "果冻")) {
+        p.nextCube = 2;
+        p.Rewards["stick"] -= 1;
+        if (t == 1) {
+            p.Rewards["gold"] += 1;
+            if (goldCountText) goldCountText->text = "x" + std::to_string(p.Rewards["gold"]);
+            Play(goldCountText.get(), "add");
+        }
+    }
+    if (stickCountText) stickCountText->text = "x" + std::to_string(p.Rewards["stick"]);
+    if (p.Rewards["stick"] < 20) Play(stickCountText.get(), "red");
+}
+
+void MainView::ReShowDangers() {
+    for (auto& t : tips)
+        if (DangerTip* d = t.get()) d->ReShow();
+}
+
+std::string MainView::SpriteFor(int rare) const {
+    size_t i = rare >= 1 ? static_cast<size_t>(rare - 1) : 0;
+    return i < sprites.size() ? sprites[i] : (sprites.empty() ? std::string() : sprites.back());
+}
+
+DangerTip* MainView::SetDanger(const DangerData& data) {
+    for (auto& t : tips) {
+        DangerTip* d = t.get();
+        if (d && !d->isShow) return d->Show(data.Des_name, SpriteFor(data.Rare));
+    }
+    return nullptr;
+}
+
+void MainView::SetShow(DangerTip* tip, DangerBase& danger) {
+    if (!tip) return;
+    tip->Show(danger.data->Des_name, SpriteFor(danger.data->Rare));
+    danger.dangerTip = tip;
+}
+
+void MainView::OnTarget() { UiMgr::BuildView<TargetView>(); }
+void MainView::OnSos() { UiMgr::BuildView<SosView>(); }
+void MainView::OnHelp() { UiMgr::BuildView<HelpView>(); }
+void MainView::OnSetting() {
+    engine::Log::Debug("settings");
+    UiMgr::BuildView<Settings2View>();
+}
+void MainView::OnUp() {
+    if (TouchPanel::Instance)
+        if (CubeController* c = TouchPanel::Instance->cube.get()) c->SetRot();
+}
+
+}  // namespace game
