@@ -1,1 +1,230 @@
-int main() { return 0; }
+// Stratostack: command line, window or headless, main loop.
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/res/Resources.h"
+#include "game/GameApp.h"
+
+#if __has_include("engine/input/Input.h")
+#include "engine/input/Input.h"
+#define STRATOSTACK_HAS_INPUT 1
+#endif
+#if __has_include("engine/input/InputScript.h")
+#include "engine/input/InputScript.h"
+#define STRATOSTACK_HAS_INPUT_SCRIPT 1
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kHeadlessDefaultFrames = 600;
+constexpr float kMaxClockStep = 0.1f;
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;
+    std::optional<float> dt;
+    uint64_t seed = 1;
+    std::string scene = "Splash";
+    std::string screenshot;
+    std::string input;
+    std::string lang;
+    std::string dataDir;
+    std::string assets;
+    std::string report;
+    bool checkData = false;
+    bool autoplay = false;
+    int width = 540;
+    int height = 960;
+    std::string font;
+};
+
+bool WriteReport(const std::string& path, int frames, const std::string& scene, double seconds) {
+    nlohmann::ordered_json report;
+    report["frames"] = frames;
+    report["scene"] = scene;
+    report["seconds"] = seconds;
+    game::AddToReport(&report);
+    std::error_code ec;
+    if (auto parent = fs::path(path).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << report.dump(2) << "\n";
+    out.close();
+    if (!out) {
+        engine::Log::Error("Report {} could not be written", path);
+        return false;
+    }
+    return true;
+}
+
+int Run(const Options& o) {
+    // The data folder first: the log lives there.
+    if (!o.dataDir.empty()) engine::Platform::SetDataDirOverride(o.dataDir);
+    const std::string dataDir = engine::Platform::DataDir();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    engine::Log::Init((fs::path(dataDir) / "stratostack.log").string());
+    if (!o.lang.empty()) engine::Platform::SetLanguageOverride(o.lang);
+
+    std::string assets = o.assets;
+    if (!assets.empty()) {
+        if (!fs::is_directory(assets, ec)) {
+            fmt::print(stderr, "--assets {}: no such folder\n", assets);
+            return 2;
+        }
+        // Code that asks for the default folder sees the same one.
+        SDL_setenv("STRATOSTACK_ASSETS", assets.c_str(), 1);
+    } else {
+        assets = engine::Resources::DefaultRoot().string();
+    }
+
+    engine::EngineOptions eo;
+    eo.assetsDir = assets;
+    eo.seed = o.seed;
+    engine::Engine eng(eo);
+    game::AppConfig cfg;
+    cfg.autoplay = o.autoplay;
+    cfg.startScene = o.scene;
+    game::Init(eng, cfg);
+
+    if (o.checkData) {
+        int rc = game::CheckDataCommand();
+        game::Shutdown();
+        return rc;
+    }
+
+    engine::RendererOptions ro;
+    ro.width = o.width;
+    ro.height = o.height;
+    ro.headless = o.headless;
+    ro.fontPath = o.font;
+    engine::Renderer* renderer = engine::CreateRenderer(eng, ro);
+    if (!renderer) {
+        fmt::print(stderr, "The renderer could not start (see {}/stratostack.log){}\n", dataDir,
+                   o.headless ? "" : "; --headless runs without a display");
+        return 1;
+    }
+    engine::AudioOptions ao;
+    ao.headless = o.headless;
+    engine::CreateAudio(eng, ao);
+#ifdef STRATOSTACK_HAS_INPUT
+    engine::CreateInput(eng);
+#endif
+    if (!o.input.empty()) {
+#ifdef STRATOSTACK_HAS_INPUT_SCRIPT
+        if (!engine::LoadInputScript(eng, o.input)) {
+            fmt::print(stderr, "--input {}: the script could not be loaded (see the log)\n", o.input);
+            return 1;
+        }
+#else
+        fmt::print(stderr, "--input is not available in this build\n");
+        return 1;
+#endif
+    }
+
+    if (!eng.scenes().LoadSceneNow(o.scene)) {
+        fmt::print(stderr, "Scene {} could not be loaded (see {}/stratostack.log)\n", o.scene, dataDir);
+        return 1;
+    }
+
+    const int maxFrames = o.frames ? *o.frames : (o.headless ? kHeadlessDefaultFrames : -1);
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    int frame = 0;
+    double simulated = 0;
+    bool quit = false;
+    uint64_t last = SDL_GetPerformanceCounter();
+    while (!quit && (maxFrames < 0 || frame < maxFrames)) {
+        const uint64_t frameStart = SDL_GetPerformanceCounter();
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT) quit = true;
+#ifdef STRATOSTACK_HAS_INPUT
+            engine::Input::HandleEvent(ev);
+#endif
+        }
+        if (quit) break;
+        float step = 0;
+        if (o.dt) {
+            step = *o.dt;
+        } else {
+            const uint64_t now = SDL_GetPerformanceCounter();
+            step = std::min(kMaxClockStep, static_cast<float>((now - last) / freq));
+            last = now;
+        }
+        eng.Step(step);
+        simulated += step;
+        ++frame;
+        renderer->Present();
+        if (!o.headless) {
+            const int fps = std::max(1, engine::Platform::TargetFrameRate());
+            const double spent = (SDL_GetPerformanceCounter() - frameStart) / freq;
+            const double left = 1.0 / fps - spent;
+            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        }
+    }
+
+    int rc = 0;
+    if (!o.screenshot.empty() && !renderer->SaveScreenshot(o.screenshot)) {
+        fmt::print(stderr, "--screenshot {}: could not be written\n", o.screenshot);
+        rc = 1;
+    }
+    if (!o.report.empty() && !WriteReport(o.report, frame, eng.scenes().activeName(), simulated)) {
+        fmt::print(stderr, "--report {}: could not be written\n", o.report);
+        rc = 1;
+    }
+    game::Shutdown();
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    CLI::App app{"Stratostack: stack falling blocks into a tower as high as you can."};
+    app.option_defaults()->always_capture_default();
+    app.add_flag("--headless", o.headless, "Run without a window or sound device (software renderer)");
+    app.add_option("--frames", o.frames, "Stop after N frames (headless default: 600)")->check(CLI::NonNegativeNumber);
+    app.add_option("--dt", o.dt, "Fixed frame time in seconds instead of the clock")->check(CLI::Range(0.0001f, 1.0f));
+    app.add_option("--seed", o.seed, "Seed of the game's random source");
+    app.add_option("--scene", o.scene, "Scene to start in");
+    app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG");
+    app.add_option("--input", o.input, "Play a timed input script (JSON)");
+    app.add_option("--lang", o.lang, "Language instead of the system's")->check(CLI::IsMember({"zh-CN", "en-US"}));
+    app.add_option("--data-dir", o.dataDir, "Folder for the save file and the log");
+    app.add_option("--assets", o.assets, "Assets folder (default: found beside the program or in the source tree)");
+    app.add_option("--report", o.report, "Write a JSON summary of the run at exit");
+    app.add_flag("--check-data", o.checkData, "Check the shipped data, print every problem and exit");
+    app.add_flag("--autoplay", o.autoplay, "Let the game play itself");
+    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(16, 8192));
+    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(16, 8192));
+    app.add_option("--font", o.font, "Font file (.ttf/.ttc) with Chinese and Latin glyphs");
+    CLI11_PARSE(app, argc, argv);
+
+    int rc = 1;
+    try {
+        rc = Run(o);
+    } catch (const std::exception& ex) {
+        fmt::print(stderr, "fatal: {}\n", ex.what());
+        engine::Log::Error("fatal: {}", ex.what());
+        rc = 1;
+    }
+    engine::Log::Shutdown();
+    SDL_Quit();
+    return rc;
+}

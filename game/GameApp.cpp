@@ -1,20 +1,90 @@
 #include "game/GameApp.h"
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/GameComponents.h"
+#include "game/blocks/CubeController.h"
+#include "game/config/DataCheck.h"
+#include "game/config/DataMgr.h"
+#include "game/config/JsonDataMgr.h"
+#include "game/play/AutoPlayer.h"
+#include "game/play/GameMgr.h"
+#include "game/save/GameData.h"
+#include "game/ui/UiBasePop.h"
+#include "game/ui/UiMgr.h"
 
 namespace game {
 
 void Init(engine::Engine& e, const AppConfig& cfg) {
-    (void)cfg;
     RegisterGameComponents(e.registry());
+    // The splash scene loads these in a normal start; other first scenes need them too.
+    JsonDataMgr::LoadResources();
+    DataMgr::Load();
+    if (cfg.startScene == "Main") DataMgr::GameData->Init();
+    if (cfg.autoplay) e.AddSubsystem(std::make_unique<AutoPlayer>());
 }
 
-int CheckDataCommand() { return 0; }
+int CheckDataCommand() {
+    JsonDataMgr::LoadResources();
+    auto problems = CheckData();
+    for (auto& p : problems) fmt::print("{}\n", p);
+    if (problems.empty()) {
+        fmt::print("data check: no problems in {} documents\n", JsonDataMgr::Data.size());
+        return 0;
+    }
+    fmt::print("data check: {} problem(s)\n", problems.size());
+    return 1;
+}
 
-void AddToReport(void* report) { (void)report; }
+void AddToReport(void* reportPtr) {
+    auto& report = *static_cast<nlohmann::ordered_json*>(reportPtr);
+    if (!DataMgr::GameData) return;
+    auto& gd = *DataMgr::GameData;
+    auto& p = gd.player;
+    nlohmann::ordered_json play;
+    play["curHeight"] = p.curHeight;
+    play["height"] = static_cast<double>(p.curHeight / 100);
+    play["unit"] = p.curHeightUnit;
+    play["targetIndex"] = p.targetIndex;
+    play["surplus"] = p.surplus;
+    play["size"] = p.size;
+    play["scale"] = p.scale;
+    if (GameMgr* m = GameMgr::Instance) {
+        int blocks = 0, landed = 0, frozen = 0;
+        if (m->cubes)
+            for (size_t i = 0; i < m->cubes->childCount(); ++i) {
+                auto* c = m->cubes->GetChild(i)->GetComponent<CubeController>();
+                if (!c) continue;
+                ++blocks;
+                landed += c->isDead ? 1 : 0;
+                frozen += c->isStatic ? 1 : 0;
+            }
+        play["target"] = m->curTarget ? m->curTarget->Number : "";
+        play["blocks"] = blocks;
+        play["landed"] = landed;
+        play["frozen"] = frozen;
+        play["isPause"] = m->isPause;
+        play["rewardFlowOpen"] = GameMgr::_isOnNext;
+    }
+    report["play"] = play;
+    nlohmann::ordered_json views = nlohmann::ordered_json::array();
+    if (UiMgr* ui = UiMgr::Instance) {
+        for (size_t i = 0; i < ui->node()->childCount(); ++i) {
+            engine::Node* v = ui->node()->GetChild(i);
+            if (v->GetComponent<UiBasePop>()) views.push_back(v->name);
+        }
+        report["tipsShown"] = ui->tipsShown;
+        report["tipsWaiting"] = ui->Tips.size();
+    }
+    report["views"] = views;
+    report["gold"] = gd.gold;
+}
 
 void Shutdown() {}
 

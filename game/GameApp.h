@@ -9,6 +9,7 @@ namespace game {
 
 struct AppConfig {
     bool autoplay = false;
+    std::string startScene;  // the first scene; starting straight in "Main" starts a fresh run
 };
 
 // Game-wide set-up once the engine exists: registers the game's components.

@@ -63,6 +63,7 @@ void CubeController::Deserialize(engine::PropReader& r) {
     r.Read("horizontalMove", horizontalMove);
     r.Read("cubeType", cubeType);
     r.Read("colorStr", colorStr);
+    r.Read("isDead", isDead);
 }
 
 void CubeController::Awake() {

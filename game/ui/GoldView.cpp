@@ -57,3 +57,9 @@ bool LoadingView::OnMessage(const std::string& method, const std::string&) {
 }
 
 }  // namespace game
+
+namespace game {
+void LoadingView::OnAnimationEvent(const std::string& name) {
+    if (name == "OnLoading") OnLoading();
+}
+}  // namespace game

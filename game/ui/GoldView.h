@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Animator.h"
 
 namespace engine {
 class Label;
@@ -26,7 +27,7 @@ public:
 
 // The full-screen loading curtain: removes itself when its animation ends and calls back once
 // at the covered moment.
-class LoadingView : public engine::Component {
+class LoadingView : public engine::Component, public engine::AnimationEventReceiver {
     ENGINE_COMPONENT(LoadingView)
 public:
     float timer = 0;
@@ -36,6 +37,7 @@ public:
     void Start() override;
     void Update() override;
     bool OnMessage(const std::string& method, const std::string& arg) override;
+    void OnAnimationEvent(const std::string& name) override;
 };
 
 }  // namespace game

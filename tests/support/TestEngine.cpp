@@ -1,10 +1,13 @@
 #include "tests/support/TestEngine.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <random>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +53,16 @@ TestEngine::TestEngine(const std::string& assetsDir, uint64_t seed) {
 TestEngine::~TestEngine() {
     _engine.reset();
     engine::Platform::SetDataDirOverride("");
+}
+
+engine::Renderer* TestEngine::AddHeadlessRenderer(int width, int height) {
+    engine::RendererOptions opts;
+    opts.width = width;
+    opts.height = height;
+    opts.headless = true;
+    engine::Renderer* r = engine::CreateRenderer(*_engine, opts);
+    EXPECT_NE(r, nullptr) << "the headless renderer did not start";
+    return r;
 }
 
 void TestEngine::Step(int n, float dt) {

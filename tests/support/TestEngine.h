@@ -5,6 +5,10 @@
 
 #include "engine/core/Engine.h"
 
+namespace engine {
+class Renderer;
+}
+
 namespace testing_support {
 
 // A temporary folder removed when the object goes.
@@ -33,6 +37,9 @@ public:
     const std::filesystem::path& dataDir() const { return _data.path(); }
     // Steps n frames of dt seconds.
     void Step(int n = 1, float dt = 1.0f / 60.0f);
+    // Adds SDL's software renderer drawing onto an offscreen surface (dummy video driver);
+    // fails the test when it cannot start.
+    engine::Renderer* AddHeadlessRenderer(int width = 540, int height = 960);
     // Steps until the predicate holds or maxFrames pass; true when it held.
     template <class F>
     bool StepUntil(F pred, int maxFrames, float dt = 1.0f / 60.0f) {
