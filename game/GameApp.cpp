@@ -13,6 +13,7 @@
 #include "game/config/DataCheck.h"
 #include "game/config/DataMgr.h"
 #include "game/config/JsonDataMgr.h"
+#include "game/hazards/HazardReport.h"
 #include "game/play/AutoPlayer.h"
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
@@ -84,6 +85,7 @@ void AddToReport(void* reportPtr) {
     }
     report["views"] = views;
     report["gold"] = gd.gold;
+    AddHazardsToReport(&report);
 }
 
 void Shutdown() {}

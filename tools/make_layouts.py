@@ -8,97 +8,14 @@ consistent; edit the tables here, not the JSON.
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+from layoutlib import (ORDER_BACKDROP, ORDER_BLOCK, ORDER_FX, ORDER_GUIDE, ROOT, COUNTER_ANIM, button, image,
+                       label, node, rect, sprite, stretch, write)
 
 CELL = 0.64
 QUARTER = CELL / 2
 SCENES = [f"scene_{i}" for i in range(1, 7)]
 # Platform pictures are drawn at 100 px per unit.
 PLATFORM_SIZE = {1: (2.56, 0.5), 2: (3.2, 0.5)}
-
-# Sorting orders of the world.
-ORDER_BACKDROP = -100
-ORDER_GUIDE = 2
-ORDER_BLOCK = 10
-ORDER_FX = 30
-
-
-def write(rel, data):
-    path = os.path.join(ROOT, rel + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-
-
-def node(name, components=None, children=None, **kw):
-    n = {"name": name}
-    n.update(kw)
-    if components:
-        n["components"] = components
-    if children:
-        n["children"] = children
-    return n
-
-
-def sprite(path, order=ORDER_BLOCK, **kw):
-    c = {"type": "SpriteRenderer", "sprite": path, "sortingOrder": order}
-    c.update(kw)
-    return c
-
-
-# ---------------------------------------------------------------- UI helpers
-
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
-    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-         "anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if pivot:
-        r["pivot"] = list(pivot)
-    return r
-
-
-def stretch():
-    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
-
-
-def image(path, color=None, raycast=True, sliced=None):
-    c = {"type": "Image", "sprite": path, "raycastTarget": raycast}
-    if sliced:
-        c["imageType"] = "Sliced"
-        c["border"] = list(sliced)
-    if color:
-        c["color"] = color
-    return c
-
-
-def label(text, size=28, color="#ffffff", align="MiddleCenter", bold=False, **kw):
-    c = {"type": "Label", "text": text, "fontSize": size, "color": color, "alignment": align, "bold": bold}
-    c.update(kw)
-    return c
-
-
-def pop_anim(states):
-    return {"type": "Animator", "states": states}
-
-
-COUNTER_ANIM = {
-    "type": "Animator",
-    "states": [
-        {"name": "idle", "length": 0.01, "tracks": []},
-        {"name": "red", "length": 0.5, "tracks": [
-            {"property": "color", "keys": [[0, "#ff5050"], [0.5, "#ffffff"]]},
-            {"property": "localScale", "keys": [[0, [1.25, 1.25]], [0.5, [1, 1]]]}]},
-        {"name": "add", "length": 0.5, "tracks": [
-            {"property": "color", "keys": [[0, "#7dff7a"], [0.5, "#ffffff"]]},
-            {"property": "localScale", "ease": "backOut", "keys": [[0, [1.35, 1.35]], [0.5, [1, 1]]]}]},
-    ],
-    "defaultState": "idle",
-}
-
-
-def button(name, pos, size, icon, method, anchor, target="@Canvas/HUD", extra_children=None, kind="MyButton"):
-    comps = [rect(anchor, pos, size), image(icon), {"type": kind, "onClick": [{"target": target, "method": method}]}]
-    return node(name, comps, extra_children)
 
 
 # ---------------------------------------------------------------- blocks
