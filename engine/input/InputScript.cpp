@@ -1,0 +1,360 @@
+#include "engine/input/InputScript.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/UiLayout.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr int kScriptPointer = 10;  // clear of real fingers
+
+struct Place {
+    bool set = false;
+    bool isPath = false;
+    bool centre = false;
+    std::string path;
+    Vec2 pos;
+};
+
+struct Entry {
+    enum Action { None, Tap, Hold, Press, Release, Drag, Swipe, Key, KeyDown, KeyUp, Text, Paste };
+    int index = 0;
+    std::optional<uint64_t> frame;
+    std::optional<double> time;
+    std::optional<double> waitSeconds;
+    std::optional<int> waitFrames;
+    Action action = None;
+    Place at, to;
+    int frames = 0;
+    float distance = 200;
+    Vec2 dir;
+    int key = 0;
+    std::string text;
+};
+
+Node* FindByPath(Engine& e, const std::string& path) {
+    if (Scene* s = e.scenes().active())
+        if (Node* n = s->root()->Find(path)) return n;
+    if (Node* n = e.scenes().survivorsRoot()->Find(path)) return n;
+    // Fall back to a path below the first node of that name anywhere.
+    auto slash = path.find('/');
+    Node* first = e.FindNode(path.substr(0, slash));
+    if (!first || slash == std::string::npos) return first;
+    return first->Find(path.substr(slash + 1));
+}
+
+class ScriptPlayer : public InputFeeder {
+public:
+    ScriptPlayer(Engine& e, std::string name, std::vector<Entry> entries)
+        : _engine(e), _name(std::move(name)), _entries(std::move(entries)) {}
+
+    void Feed(Input& in) override {
+        const uint64_t frame = _engine.time().frameCount;
+        const double now = _engine.time().time;
+        while (_next < _entries.size()) {
+            Entry& en = _entries[_next];
+            if (!_started) {
+                if (!Ready(en, frame, now)) return;
+                _started = true;
+                _startFrame = frame;
+                if (!Resolve(en.at) || !Resolve(en.to)) {
+                    Finish(frame, now);
+                    continue;
+                }
+                if (en.action == Entry::Swipe) {
+                    if (!en.at.set) en.at.pos = Screen::Size() * 0.5f;
+                    en.to.pos = en.at.pos + en.dir * en.distance;
+                }
+            }
+            if (!Run(in, en, static_cast<int>(frame - _startFrame))) return;
+            Finish(frame, now);
+        }
+        if (!_reportedDone) {
+            _reportedDone = true;
+            Log::Debug("input script {}: done at frame {}", _name, frame);
+        }
+    }
+
+private:
+    bool Ready(const Entry& en, uint64_t frame, double now) const {
+        if (en.frame && frame < *en.frame) return false;
+        if (en.time && now + 1e-9 < *en.time) return false;
+        if (en.waitFrames && frame < _lastFrame + static_cast<uint64_t>(*en.waitFrames)) return false;
+        if (en.waitSeconds && now + 1e-9 < _lastTime + *en.waitSeconds) return false;
+        return true;
+    }
+
+    bool Resolve(Place& p) {
+        if (!p.set || !p.isPath) return true;
+        Node* n = FindByPath(_engine, p.path);
+        ScreenRect r;
+        if (!n || !n->activeInHierarchy()) {
+            Log::Error("input script {}: entry {}: no active node {} (skipped)", _name, _entries[_next].index, p.path);
+            return false;
+        }
+        if (!GetUiScreenRect(n, r)) {
+            Log::Error("input script {}: entry {}: {} is not a UI node (skipped)", _name, _entries[_next].index, p.path);
+            return false;
+        }
+        p.pos = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+        return true;
+    }
+
+    void Finish(uint64_t frame, double now) {
+        _started = false;
+        _lastFrame = frame;
+        _lastTime = now;
+        ++_next;
+    }
+
+    // Plays step k of an entry; true when the entry is over.
+    bool Run(Input& in, const Entry& en, int k) {
+        switch (en.action) {
+            case Entry::None:
+                return true;
+            case Entry::Tap:
+                if (k == 0) in.InjectPointerDown(kScriptPointer, en.at.pos);
+                if (k >= 1) in.InjectPointerUp(kScriptPointer, en.at.pos);
+                return k >= 1;
+            case Entry::Hold:
+                if (k == 0) in.InjectPointerDown(kScriptPointer, en.at.pos);
+                if (k >= en.frames) in.InjectPointerUp(kScriptPointer, en.at.pos);
+                return k >= en.frames;
+            case Entry::Press:
+                in.InjectPointerDown(kScriptPointer, en.at.pos);
+                _lastPress = en.at.pos;
+                return true;
+            case Entry::Release:
+                in.InjectPointerUp(kScriptPointer, en.at.set ? en.at.pos : _lastPress);
+                return true;
+            case Entry::Drag:
+            case Entry::Swipe: {
+                int n = std::max(1, en.frames);
+                if (k == 0) {
+                    in.InjectPointerDown(kScriptPointer, en.at.pos);
+                } else if (k <= n) {
+                    float t = static_cast<float>(k) / n;
+                    in.InjectPointerMove(kScriptPointer, en.at.pos + (en.to.pos - en.at.pos) * t);
+                } else {
+                    in.InjectPointerUp(kScriptPointer, en.to.pos);
+                }
+                return k > n;
+            }
+            case Entry::Key: {
+                int n = std::max(1, en.frames);
+                if (k == 0) in.InjectKey(en.key, true);
+                if (k >= n) in.InjectKey(en.key, false);
+                return k >= n;
+            }
+            case Entry::KeyDown:
+                in.InjectKey(en.key, true);
+                return true;
+            case Entry::KeyUp:
+                in.InjectKey(en.key, false);
+                return true;
+            case Entry::Text:
+                in.InjectText(en.text);
+                return true;
+            case Entry::Paste:
+                if (k == 0) {
+                    Input::SetClipboardText(en.text);
+                    in.InjectKey(Key::LeftCtrl, true);
+                    in.InjectKey(Key::V, true, true);
+                    in.InjectKey(Key::V, false, true);
+                    in.InjectKey(Key::LeftCtrl, false);
+                }
+                return true;
+        }
+        return true;
+    }
+
+    Engine& _engine;
+    std::string _name;
+    std::vector<Entry> _entries;
+    size_t _next = 0;
+    bool _started = false;
+    uint64_t _startFrame = 0;
+    uint64_t _lastFrame = 0;
+    double _lastTime = 0;
+    Vec2 _lastPress;
+    bool _reportedDone = false;
+};
+
+// Parses one entry; an error message when it is not acceptable.
+std::optional<std::string> ParseEntry(const Json& j, Entry& en) {
+    if (!j.is_object()) return "an entry must be an object";
+    auto place = [](const Json& v, Place& p) -> std::optional<std::string> {
+        p.set = true;
+        if (v.is_string()) {
+            p.isPath = true;
+            p.path = v.get<std::string>();
+            if (p.path.empty()) return "an empty node path";
+            return std::nullopt;
+        }
+        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+            p.pos = {v[0].get<float>(), v[1].get<float>()};
+            return std::nullopt;
+        }
+        return "a place must be [x, y] or a node path";
+    };
+    auto keyOf = [&](const Json& v) -> std::optional<std::string> {
+        if (!v.is_string()) return "a key must be a name such as \"w\"";
+        en.key = Key::FromName(v.get<std::string>());
+        if (en.key == 0) return "unknown key \"" + v.get<std::string>() + "\"";
+        return std::nullopt;
+    };
+    auto setAction = [&](Entry::Action a) -> std::optional<std::string> {
+        if (en.action != Entry::None) return "more than one action in one entry";
+        en.action = a;
+        return std::nullopt;
+    };
+    auto positiveInt = [](const Json& v, int& out) {
+        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 1000000) return false;
+        out = static_cast<int>(v.get<int64_t>());
+        return true;
+    };
+    std::optional<int> frames;
+    bool hasFrom = false;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const Json& v = it.value();
+        std::optional<std::string> err;
+        if (k == "frame") {
+            if (!v.is_number_integer() || v.get<int64_t>() < 0) return "frame must be a whole number >= 0";
+            en.frame = v.get<uint64_t>();
+        } else if (k == "time") {
+            if (!v.is_number() || v.get<double>() < 0) return "time must be seconds >= 0";
+            en.time = v.get<double>();
+        } else if (k == "wait") {
+            if (v.is_number() && v.get<double>() >= 0) {
+                en.waitSeconds = v.get<double>();
+            } else if (v.is_object() && v.size() == 1 && v.contains("frames")) {
+                int n = 0;
+                if (!positiveInt(v["frames"], n)) return "wait.frames must be a whole number >= 0";
+                en.waitFrames = n;
+            } else {
+                return "wait must be seconds or {\"frames\": n}";
+            }
+        } else if (k == "frames") {
+            int n = 0;
+            if (!positiveInt(v, n)) return "frames must be a whole number >= 0";
+            frames = n;
+        } else if (k == "distance") {
+            if (!v.is_number() || v.get<double>() <= 0) return "distance must be pixels > 0";
+            en.distance = v.get<float>();
+        } else if (k == "from") {
+            hasFrom = true;
+            err = place(v, en.at);
+        } else if (k == "tap" || k == "click") {
+            if (!(err = setAction(Entry::Tap))) err = place(v, en.at);
+        } else if (k == "hold") {
+            if (!(err = setAction(Entry::Hold))) err = place(v, en.at);
+        } else if (k == "press") {
+            if (!(err = setAction(Entry::Press))) err = place(v, en.at);
+        } else if (k == "release") {
+            if (!(err = setAction(Entry::Release)) && !v.is_null() && v != true) err = place(v, en.at);
+        } else if (k == "drag") {
+            if ((err = setAction(Entry::Drag))) return err;
+            if (!v.is_object() || !v.contains("from") || !v.contains("to"))
+                return "drag must be {\"from\": place, \"to\": place, \"frames\": n}";
+            for (auto d = v.begin(); d != v.end(); ++d) {
+                if (d.key() == "from") err = place(d.value(), en.at);
+                else if (d.key() == "to") err = place(d.value(), en.to);
+                else if (d.key() == "frames") {
+                    int n = 0;
+                    if (!positiveInt(d.value(), n)) return "drag.frames must be a whole number >= 0";
+                    frames = n;
+                } else return "unknown field \"drag." + d.key() + "\"";
+                if (err) return err;
+            }
+        } else if (k == "swipe") {
+            if ((err = setAction(Entry::Swipe))) return err;
+            std::string d = v.is_string() ? v.get<std::string>() : "";
+            // Screen y grows downwards.
+            if (d == "up") en.dir = {0, -1};
+            else if (d == "down") en.dir = {0, 1};
+            else if (d == "left") en.dir = {-1, 0};
+            else if (d == "right") en.dir = {1, 0};
+            else return "swipe must be \"up\", \"down\", \"left\" or \"right\"";
+        } else if (k == "key") {
+            if (!(err = setAction(Entry::Key))) err = keyOf(v);
+        } else if (k == "keyDown") {
+            if (!(err = setAction(Entry::KeyDown))) err = keyOf(v);
+        } else if (k == "keyUp") {
+            if (!(err = setAction(Entry::KeyUp))) err = keyOf(v);
+        } else if (k == "text" || k == "paste") {
+            if ((err = setAction(k == "text" ? Entry::Text : Entry::Paste))) return err;
+            if (!v.is_string()) return k + " must be a text";
+            en.text = v.get<std::string>();
+        } else {
+            return "unknown field \"" + k + "\"";
+        }
+        if (err) return err;
+    }
+    if (hasFrom && en.action != Entry::Swipe) return "\"from\" belongs to a swipe";
+    switch (en.action) {
+        case Entry::Hold: en.frames = frames.value_or(30); break;
+        case Entry::Drag: en.frames = frames.value_or(10); break;
+        case Entry::Swipe: en.frames = frames.value_or(6); break;
+        case Entry::Key: en.frames = frames.value_or(1); break;
+        default:
+            if (frames) return "\"frames\" belongs to hold, drag, swipe or key";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool LoadInputScriptText(Engine& e, const std::string& text, const std::string& name) {
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const std::exception& ex) {
+        Log::Error("input script {}: not valid JSON: {}", name, ex.what());
+        return false;
+    }
+    if (doc.is_object() && doc.contains("events")) doc = doc["events"];
+    if (!doc.is_array()) {
+        Log::Error("input script {}: must be a list of entries", name);
+        return false;
+    }
+    std::vector<Entry> entries;
+    int index = 0;
+    for (auto& j : doc) {
+        Entry en;
+        en.index = index++;
+        if (auto err = ParseEntry(j, en)) {
+            Log::Error("input script {}: entry {}: {} (skipped)", name, en.index, *err);
+            continue;
+        }
+        entries.push_back(std::move(en));
+    }
+    CreateInput(e)->AddFeeder(std::make_unique<ScriptPlayer>(e, name, std::move(entries)));
+    Log::Debug("input script {}: {} entries", name, index);
+    return true;
+}
+
+bool LoadInputScript(Engine& e, const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        Log::Error("input script {}: cannot be read", path);
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return LoadInputScriptText(e, ss.str(), path);
+}
+
+}  // namespace engine
