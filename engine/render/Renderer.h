@@ -43,6 +43,7 @@ struct TextStyle {
     bool wrap = true;
     float lineSpacing = 1.0f;
     bool rich = false;       // parse <color=#rrggbb>, <b>, <size=n> markup
+    float scale = 1.0f;      // canvas scale: multiplies size and every <size=n>
 };
 
 // Laid-out text: six vertices per visible character (top-left, top-right, bottom-right,
@@ -118,6 +119,13 @@ public:
     virtual bool SaveScreenshot(const std::string& path) = 0;
     // Shows the frame (windowed) — called by the app after Engine::Step.
     virtual void Present() = 0;
+
+    // One pixel of the last drawn frame (tests look at what was drawn).
+    virtual Color32 ReadPixel(int x, int y) = 0;
+    // Output pixels per window coordinate (mouse and touch positions are in window coordinates).
+    virtual Vec2 windowToOutputScale() const = 0;
+    // A soft round dot, white with alpha falling to the rim (particles without a picture).
+    virtual std::shared_ptr<Texture> SoftDotTexture() = 0;
 
     // The renderer of the current engine, or null when running without one.
     static Renderer* Current();

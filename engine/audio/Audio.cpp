@@ -1,0 +1,189 @@
+#include "engine/audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/res/Resources.h"
+
+namespace engine {
+
+namespace {
+constexpr int kStartChannels = 32;
+constexpr int kMaxChannels = 256;
+const std::vector<std::string> kAudioExts = {".ogg", ".wav"};
+
+int MixVolume(float v) { return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME)); }
+
+std::string StemOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+Audio* Audio::Current() {
+    Engine* e = Engine::Current();
+    return e ? e->Get<Audio>() : nullptr;
+}
+
+Audio::Audio(Engine& e, const AudioOptions& opts) : _engine(e) {
+    if (opts.headless) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Error("Audio disabled: no sound device ({})", SDL_GetError());
+        return;
+    }
+    _audioInit = true;
+    _mixInit = Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG is a bonus when present
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Error("Audio disabled: the mixer did not open ({})", Mix_GetError());
+        return;
+    }
+    _open = true;
+    Mix_AllocateChannels(kStartChannels);
+    _tickets.assign(kStartChannels, 0);
+}
+
+Audio::~Audio() {
+    if (_open) {
+        Mix_HaltChannel(-1);
+        // Clips may be held elsewhere a little longer; they become silent.
+        for (auto& [path, clip] : _clips)
+            if (clip && clip->chunk) {
+                Mix_FreeChunk(clip->chunk);
+                clip->chunk = nullptr;
+            }
+        Mix_CloseAudio();
+    }
+    if (_mixInit) Mix_Quit();
+    if (_audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Audio* CreateAudio(Engine& e, const AudioOptions& opts) {
+    if (Audio* a = e.Get<Audio>()) return a;
+    return e.AddSubsystem<Audio>(std::make_unique<Audio>(e, opts));
+}
+
+std::shared_ptr<AudioClip> Audio::LoadClip(const std::string& path) {
+    if (auto it = _clips.find(path); it != _clips.end()) return it->second;
+    auto& slot = _clips[path];  // a miss is remembered, so it is reported once
+    auto file = _engine.resources().Resolve(path, kAudioExts);
+    if (!file) {
+        if (Resources::IsSafePath(path)) Log::Error("Sound not found: {}", path);
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->path = path;
+    clip->name = StemOf(path);
+    if (_open) {
+        clip->chunk = Mix_LoadWAV(file->string().c_str());
+        if (!clip->chunk) {
+            Log::Error("Sound {} could not be decoded: {}", path, Mix_GetError());
+        } else {
+            int freq = 0, channels = 0;
+            Uint16 format = 0;
+            if (Mix_QuerySpec(&freq, &format, &channels) && freq > 0 && channels > 0) {
+                int bytes = SDL_AUDIO_BITSIZE(format) / 8;
+                if (bytes > 0) clip->length = static_cast<float>(clip->chunk->alen) / (freq * channels * bytes);
+            }
+        }
+    }
+    slot = clip;
+    return clip;
+}
+
+std::vector<std::shared_ptr<AudioClip>> Audio::LoadFolder(const std::string& folder) {
+    std::vector<std::shared_ptr<AudioClip>> out;
+    auto paths = _engine.resources().ListFolder(folder, kAudioExts);
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());  // x.ogg beside x.wav
+    for (auto& p : paths)
+        if (auto c = LoadClip(p)) out.push_back(c);
+    return out;
+}
+
+bool Audio::Owns(const PlayHandle& h) const {
+    return _open && h.channel >= 0 && h.channel < static_cast<int>(_tickets.size()) &&
+           _tickets[static_cast<size_t>(h.channel)] == h.ticket;
+}
+
+PlayHandle Audio::Play(const AudioClip& clip, float volume, bool loop) {
+    if (!_open || !clip.chunk) return {};
+    int channels = Mix_AllocateChannels(-1);
+    int ch = -1;
+    for (int i = 0; i < channels; ++i)
+        if (!Mix_Playing(i)) {
+            ch = i;
+            break;
+        }
+    if (ch < 0 && channels < kMaxChannels) {
+        // Every channel busy: open more rather than cut a sound short.
+        int grown = std::min(kMaxChannels, std::max(channels * 2, kStartChannels));
+        Mix_AllocateChannels(grown);
+        _tickets.resize(static_cast<size_t>(grown), 0);
+        ch = channels;
+    }
+    if (ch < 0) {
+        Log::Debug("Audio: all {} channels busy, {} not played", channels, clip.name);
+        return {};
+    }
+    // The volume goes on before the sound starts, so it never begins at the channel's old level.
+    Mix_Volume(ch, MixVolume(volume));
+    if (Mix_PlayChannel(ch, clip.chunk, loop ? -1 : 0) < 0) {
+        Log::Debug("Audio: {} did not start: {}", clip.name, Mix_GetError());
+        return {};
+    }
+    if (static_cast<size_t>(ch) >= _tickets.size()) _tickets.resize(static_cast<size_t>(ch) + 1, 0);
+    PlayHandle h{ch, _nextTicket++};
+    _tickets[static_cast<size_t>(ch)] = h.ticket;
+    return h;
+}
+
+bool Audio::IsPlaying(const PlayHandle& h) const { return Owns(h) && Mix_Playing(h.channel) != 0; }
+
+void Audio::SetVolume(const PlayHandle& h, float volume) {
+    if (Owns(h)) Mix_Volume(h.channel, MixVolume(volume));
+}
+
+void Audio::Stop(const PlayHandle& h) {
+    if (Owns(h)) Mix_HaltChannel(h.channel);
+}
+
+void Audio::StopAll() {
+    if (_open) Mix_HaltChannel(-1);
+}
+
+int Audio::playingCount() const { return _open ? Mix_Playing(-1) : 0; }
+
+// ---- clips without a mixer --------------------------------------------------------------
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+    if (Audio* a = Audio::Current()) return a->LoadClip(path);
+    Engine* e = Engine::Current();
+    if (!e) return nullptr;
+    auto file = e->resources().Resolve(path, kAudioExts);
+    if (!file) {
+        if (Resources::IsSafePath(path)) Log::Error("Sound not found: {}", path);
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->path = path;
+    clip->name = StemOf(path);
+    return clip;
+}
+
+std::vector<std::shared_ptr<AudioClip>> AudioClip::LoadAll(const std::string& folder) {
+    if (Audio* a = Audio::Current()) return a->LoadFolder(folder);
+    std::vector<std::shared_ptr<AudioClip>> out;
+    Engine* e = Engine::Current();
+    if (!e) return out;
+    auto paths = e->resources().ListFolder(folder, kAudioExts);
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    for (auto& p : paths)
+        if (auto c = Load(p)) out.push_back(c);
+    return out;
+}
+
+}  // namespace engine

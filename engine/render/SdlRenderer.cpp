@@ -1,0 +1,437 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SdlTexture.h"
+#include "engine/render/TextEngine.h"
+#include "engine/res/Resources.h"
+
+namespace engine {
+
+SdlTexture::~SdlTexture() {
+    if (handle && _alive && *_alive) SDL_DestroyTexture(handle);
+}
+
+Renderer* Renderer::Current() {
+    Engine* e = Engine::Current();
+    return e ? e->Get<Renderer>() : nullptr;
+}
+
+// ---- registries -------------------------------------------------------------------------
+
+template <class D>
+void SdlRenderer::Registry<D>::Add(D* d) {
+    if (!d || live.count(d)) return;
+    uint64_t s = next++;
+    live[d] = s;
+    entries.push_back({d, s});
+}
+
+template <class D>
+void SdlRenderer::Registry<D>::Remove(D* d) {
+    live.erase(d);
+}
+
+template <class D>
+bool SdlRenderer::Registry<D>::Alive(const Entry& e) const {
+    auto it = live.find(e.d);
+    return it != live.end() && it->second == e.seq;
+}
+
+template <class D>
+void SdlRenderer::Registry<D>::Compact() {
+    std::erase_if(entries, [this](const Entry& e) { return !Alive(e); });
+}
+
+// ---- set-up -----------------------------------------------------------------------------
+
+SdlRenderer::SdlRenderer(Engine& e, const RendererOptions& opts) : _engine(e), _opts(opts) {
+    _opts.width = std::clamp(_opts.width, 16, 8192);
+    _opts.height = std::clamp(_opts.height, 16, 8192);
+}
+
+bool SdlRenderer::Open() {
+    if (_opts.headless) {
+        // No display and no sound card needed: SDL's dummy drivers and a software renderer.
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error("Video did not start: {}{}", SDL_GetError(), _opts.headless ? "" : " (try --headless)");
+        return false;
+    }
+    _videoInit = true;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error("PNG support did not start: {}", IMG_GetError());
+    _imgInit = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    if (_opts.headless) {
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, _opts.width, _opts.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!_surface) {
+            Log::Error("Offscreen surface failed: {}", SDL_GetError());
+            return false;
+        }
+        _sdl = SDL_CreateSoftwareRenderer(_surface);
+    } else {
+        _window = SDL_CreateWindow(_opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _opts.width,
+                                   _opts.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!_window) {
+            Log::Error("Window failed: {} (try --headless)", SDL_GetError());
+            return false;
+        }
+        _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+        if (!_sdl) _sdl = SDL_CreateRenderer(_window, -1, 0);
+    }
+    if (!_sdl) {
+        Log::Error("Renderer failed: {}", SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
+    _text = std::make_unique<TextEngine>(_sdl, _alive, _opts.fontPath);
+    return true;
+}
+
+SdlRenderer::~SdlRenderer() {
+    _textures.clear();
+    _softDot.reset();
+    _text.reset();
+    // Textures still held elsewhere die with the renderer below; their own release must not free them again.
+    *_alive = false;
+    if (_sdl) SDL_DestroyRenderer(_sdl);
+    if (_surface) SDL_FreeSurface(_surface);
+    if (_window) SDL_DestroyWindow(_window);
+    if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Renderer* CreateRenderer(Engine& e, const RendererOptions& opts) {
+    if (Renderer* existing = e.Get<Renderer>()) {
+        Log::Error("CreateRenderer: the engine already has a renderer");
+        return existing;
+    }
+    auto r = std::make_unique<SdlRenderer>(e, opts);
+    if (!r->Open()) return nullptr;
+    Renderer* raw = e.AddSubsystem<Renderer>(std::move(r));
+    // Things that were enabled before the renderer existed register now, in hierarchy order.
+    auto adopt = [raw](Node* root) {
+        if (!root) return;
+        root->Walk([raw](Node* n) {
+            for (auto& c : n->components()) {
+                if (!c->isActiveAndEnabled()) continue;
+                if (auto* w = dynamic_cast<WorldDrawable*>(c.get())) raw->AddWorld(w);
+                if (auto* o = dynamic_cast<OverlayDrawable*>(c.get())) raw->AddOverlay(o);
+            }
+        });
+    };
+    if (e.scenes().active()) adopt(e.scenes().active()->root());
+    adopt(e.scenes().survivorsRoot());
+    return raw;
+}
+
+// ---- frame ------------------------------------------------------------------------------
+
+void SdlRenderer::Render() {
+    DrawFrame();
+    // The software renderer batches; the surface must hold the finished frame for screenshots and tests.
+    if (_surface) SDL_RenderFlush(_sdl);
+}
+
+void SdlRenderer::DrawFrame() {
+    Camera* cam = mainCamera();
+    Color32 bg = Color32::From(cam ? cam->backgroundColor : Color::Black());
+    _clipEmpty = false;
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    SDL_SetRenderDrawColor(_sdl, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(_sdl);
+
+    _world.Compact();
+    if (cam) {
+        std::vector<std::pair<int, Registry<WorldDrawable>::Entry>> list;
+        list.reserve(_world.entries.size());
+        for (auto& e : _world.entries) list.push_back({e.d->sortingOrder(), e});
+        std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& [order, e] : list)
+            if (_world.Alive(e)) e.d->DrawWorld(*this, *cam);
+    }
+    _overlays.Compact();
+    std::vector<std::pair<int, Registry<OverlayDrawable>::Entry>> over;
+    for (auto& e : _overlays.entries) over.push_back({e.d->overlayOrder(), e});
+    std::stable_sort(over.begin(), over.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [order, e] : over) {
+        if (!_overlays.Alive(e)) continue;
+        SetClip(nullptr);
+        e.d->DrawOverlay(*this);
+    }
+    SetClip(nullptr);
+}
+
+void SdlRenderer::Present() {
+    if (_window && _sdl) SDL_RenderPresent(_sdl);
+}
+
+Vec2 SdlRenderer::outputSize() const {
+    if (_surface) return {static_cast<float>(_surface->w), static_cast<float>(_surface->h)};
+    int w = 0, h = 0;
+    if (_sdl) SDL_GetRendererOutputSize(_sdl, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlRenderer::windowToOutputScale() const {
+    if (!_window) return {1, 1};
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    Vec2 o = outputSize();
+    return {ww > 0 ? o.x / ww : 1.0f, wh > 0 ? o.y / wh : 1.0f};
+}
+
+// ---- textures ---------------------------------------------------------------------------
+
+std::shared_ptr<Texture> SdlRenderer::LoadTexture(const std::string& path) {
+    if (auto it = _textures.find(path); it != _textures.end()) return it->second;
+    // A miss is remembered too, so a missing picture is reported once.
+    auto& slot = _textures[path];
+    auto file = _engine.resources().Resolve(path, {".png"});
+    if (!file) {
+        if (Resources::IsSafePath(path)) Log::Error("Picture not found: {}", path);
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_Load(file->string().c_str());
+    if (!s) {
+        Log::Error("Picture {} could not be read: {}", path, IMG_GetError());
+        return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_sdl, s);
+    int w = s->w, h = s->h;
+    SDL_FreeSurface(s);
+    if (!t) {
+        Log::Error("Picture {} could not be uploaded: {}", path, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    auto tex = std::make_shared<SdlTexture>(t, _alive);
+    tex->width = w;
+    tex->height = h;
+    tex->path = path;
+    slot = tex;
+    return tex;
+}
+
+std::shared_ptr<Texture> SdlRenderer::SoftDotTexture() {
+    if (_softDot) return _softDot;
+    constexpr int n = 64;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    SDL_LockSurface(s);
+    for (int y = 0; y < n; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = Clamp01((1.0f - d) / 0.5f);  // solid core, soft rim
+            a = a * a * (3 - 2 * a);
+            row[x] = (static_cast<uint32_t>(std::lround(a * 255)) << 24) | 0x00FFFFFFu;
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_sdl, s);
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    auto tex = std::make_shared<SdlTexture>(t, _alive);
+    tex->width = tex->height = n;
+    tex->path = "(soft dot)";
+    _softDot = tex;
+    return tex;
+}
+
+// ---- drawing ----------------------------------------------------------------------------
+
+namespace {
+SDL_Texture* Handle(const Texture& t) { return static_cast<const SdlTexture&>(t).handle; }
+
+void Tint(SDL_Texture* t, Color c) {
+    Color32 q = Color32::From(c);
+    SDL_SetTextureColorMod(t, q.r, q.g, q.b);
+    SDL_SetTextureAlphaMod(t, q.a);
+}
+}  // namespace
+
+void SdlRenderer::DrawTexture(const Texture& tex, const ScreenRect& dst, float angleDeg, Color tint, bool flipX,
+                              bool flipY, const ScreenRect* src) {
+    if (_clipEmpty || tint.a <= 0) return;
+    SDL_Texture* t = Handle(tex);
+    if (!t) return;
+    ScreenRect d = dst;
+    if (d.w < 0) d.x += d.w, d.w = -d.w, flipX = !flipX;
+    if (d.h < 0) d.y += d.h, d.h = -d.h, flipY = !flipY;
+    if (d.w <= 0 || d.h <= 0) return;
+    Tint(t, tint);
+    SDL_FRect fd{d.x, d.y, d.w, d.h};
+    SDL_Rect s{};
+    if (src) {
+        s = {static_cast<int>(std::lround(src->x)), static_cast<int>(std::lround(src->y)),
+             static_cast<int>(std::lround(src->w)), static_cast<int>(std::lround(src->h))};
+        if (s.w <= 0 || s.h <= 0) return;
+    }
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (angleDeg == 0 && flip == 0)
+        SDL_RenderCopyF(_sdl, t, src ? &s : nullptr, &fd);
+    else
+        SDL_RenderCopyExF(_sdl, t, src ? &s : nullptr, &fd, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::DrawTextureSliced(const Texture& tex, const ScreenRect& dst, const float borders[4], float scale,
+                                    Color tint) {
+    if (_clipEmpty || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    SDL_Texture* t = Handle(tex);
+    if (!t) return;
+    const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
+    float bl = std::clamp(borders[0], 0.0f, tw), bt = std::clamp(borders[1], 0.0f, th);
+    float br = std::clamp(borders[2], 0.0f, tw - bl), bb = std::clamp(borders[3], 0.0f, th - bt);
+    float l = bl * scale, r = br * scale, top = bt * scale, bot = bb * scale;
+    // A box smaller than its borders shrinks them instead of overlapping.
+    if (l + r > dst.w && l + r > 0) {
+        float k = dst.w / (l + r);
+        l *= k, r *= k;
+    }
+    if (top + bot > dst.h && top + bot > 0) {
+        float k = dst.h / (top + bot);
+        top *= k, bot *= k;
+    }
+    // Whole-pixel edges so neighbouring pieces neither gap nor overlap.
+    const int xs[4] = {static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.x + l)),
+                       static_cast<int>(std::lround(dst.x + dst.w - r)), static_cast<int>(std::lround(dst.x + dst.w))};
+    const int ys[4] = {static_cast<int>(std::lround(dst.y)), static_cast<int>(std::lround(dst.y + top)),
+                       static_cast<int>(std::lround(dst.y + dst.h - bot)), static_cast<int>(std::lround(dst.y + dst.h))};
+    const int us[4] = {0, static_cast<int>(bl), static_cast<int>(tw - br), static_cast<int>(tw)};
+    const int vs[4] = {0, static_cast<int>(bt), static_cast<int>(th - bb), static_cast<int>(th)};
+    Tint(t, tint);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect s{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+            SDL_Rect d{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopy(_sdl, t, &s, &d);
+        }
+}
+
+void SdlRenderer::DrawRect(const ScreenRect& r, Color c) {
+    if (_clipEmpty || c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    Color32 q = Color32::From(c);
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(_sdl, q.r, q.g, q.b, q.a);
+    SDL_FRect fr{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRectF(_sdl, &fr);
+}
+
+void SdlRenderer::DrawLine(Vec2 a, Vec2 b, float width, Color c) {
+    Vec2 d = b - a;
+    float len = d.Length();
+    if (len <= 0 || width <= 0) return;
+    Vec2 n = Vec2{-d.y, d.x} * (width * 0.5f / len);
+    Color32 q = Color32::From(c);
+    std::vector<Vertex> v = {{a + n, q, {}}, {b + n, q, {}}, {b - n, q, {}},
+                             {b - n, q, {}}, {a - n, q, {}}, {a + n, q, {}}};
+    DrawGeometry(nullptr, v);
+}
+
+void SdlRenderer::DrawGeometry(const Texture* tex, const std::vector<Vertex>& verts) {
+    if (_clipEmpty) return;
+    size_t n = verts.size() - verts.size() % 3;
+    if (n == 0) return;
+    SDL_Texture* t = tex ? Handle(*tex) : nullptr;
+    if (t) Tint(t, Color::White());
+    _vertexScratch.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vertex& v = verts[i];
+        _vertexScratch[i] = SDL_Vertex{{v.position.x, v.position.y},
+                                       {v.color.r, v.color.g, v.color.b, v.color.a},
+                                       {v.uv.x, v.uv.y}};
+    }
+    SDL_RenderGeometry(_sdl, t, _vertexScratch.data(), static_cast<int>(n), nullptr, 0);
+}
+
+void SdlRenderer::SetClip(const ScreenRect* r) {
+    if (!r) {
+        _clipEmpty = false;
+        SDL_RenderSetClipRect(_sdl, nullptr);
+        return;
+    }
+    int x0 = static_cast<int>(std::floor(r->x)), y0 = static_cast<int>(std::floor(r->y));
+    int x1 = static_cast<int>(std::ceil(r->x + r->w)), y1 = static_cast<int>(std::ceil(r->y + r->h));
+    // SDL reads an empty clip rect as "no clipping"; an empty clip must hide everything instead.
+    _clipEmpty = x1 <= x0 || y1 <= y0;
+    if (_clipEmpty) return;
+    SDL_Rect c{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(_sdl, &c);
+}
+
+// ---- text -------------------------------------------------------------------------------
+
+TextMesh SdlRenderer::LayoutText(const std::string& utf8, const TextStyle& style, float maxWidth, float maxHeight) {
+    return _text ? _text->Layout(utf8, style, maxWidth, maxHeight) : TextMesh{};
+}
+
+bool SdlRenderer::FontCovers(const std::string& utf8) { return _text && _text->Covers(utf8); }
+
+// ---- registration -----------------------------------------------------------------------
+
+Camera* SdlRenderer::mainCamera() const { return Camera::main(); }
+void SdlRenderer::RegisterCamera(Camera* c) { Camera::Register(c); }
+void SdlRenderer::UnregisterCamera(Camera* c) { Camera::Unregister(c); }
+void SdlRenderer::AddWorld(WorldDrawable* d) { _world.Add(d); }
+void SdlRenderer::RemoveWorld(WorldDrawable* d) { _world.Remove(d); }
+void SdlRenderer::AddOverlay(OverlayDrawable* d) { _overlays.Add(d); }
+void SdlRenderer::RemoveOverlay(OverlayDrawable* d) { _overlays.Remove(d); }
+
+// ---- reading back -----------------------------------------------------------------------
+
+Color32 SdlRenderer::ReadPixel(int x, int y) {
+    Color32 out{0, 0, 0, 0};
+    if (_surface) {
+        if (x < 0 || y < 0 || x >= _surface->w || y >= _surface->h) return out;
+        SDL_LockSurface(_surface);
+        uint32_t p = *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(_surface->pixels) +
+                                                        y * _surface->pitch + x * 4);
+        SDL_UnlockSurface(_surface);
+        SDL_GetRGBA(p, _surface->format, &out.r, &out.g, &out.b, &out.a);
+        return out;
+    }
+    uint32_t p = 0;
+    SDL_Rect r{x, y, 1, 1};
+    if (SDL_RenderReadPixels(_sdl, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4) == 0) {
+        out = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p),
+               static_cast<unsigned char>(p >> 24)};
+    }
+    return out;
+}
+
+bool SdlRenderer::SaveScreenshot(const std::string& path) {
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    int rc = -1;
+    if (_surface) {
+        rc = IMG_SavePNG(_surface, path.c_str());
+    } else {
+        // The back buffer is gone after Present: draw the frame again and read it before showing anything.
+        DrawFrame();
+        Vec2 size = outputSize();
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.x), static_cast<int>(size.y), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+        if (s && SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0)
+            rc = IMG_SavePNG(s, path.c_str());
+        if (s) SDL_FreeSurface(s);
+    }
+    if (rc != 0) Log::Error("Screenshot {} failed: {}", path, SDL_GetError());
+    return rc == 0;
+}
+
+}  // namespace engine

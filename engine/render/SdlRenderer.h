@@ -1,0 +1,87 @@
+#pragma once
+// Internal to engine/render: the SDL2 implementation of Renderer (window, or a software
+// renderer drawing onto an offscreen surface when headless — the same drawing code either way).
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Vertex;
+
+namespace engine {
+
+class TextEngine;
+
+class SdlRenderer final : public Renderer {
+public:
+    SdlRenderer(Engine& e, const RendererOptions& opts);
+    ~SdlRenderer() override;
+    // Opens the window or the offscreen surface; false (and an error line) on failure.
+    bool Open();
+
+    void Render() override;
+
+    Vec2 outputSize() const override;
+    std::shared_ptr<Texture> LoadTexture(const std::string& path) override;
+    void DrawTexture(const Texture& tex, const ScreenRect& dst, float angleDeg, Color tint, bool flipX, bool flipY,
+                     const ScreenRect* src) override;
+    void DrawTextureSliced(const Texture& tex, const ScreenRect& dst, const float borders[4], float scale,
+                           Color tint) override;
+    void DrawRect(const ScreenRect& r, Color c) override;
+    void DrawLine(Vec2 a, Vec2 b, float width, Color c) override;
+    void DrawGeometry(const Texture* tex, const std::vector<Vertex>& verts) override;
+    void SetClip(const ScreenRect* r) override;
+    TextMesh LayoutText(const std::string& utf8, const TextStyle& style, float maxWidth, float maxHeight) override;
+    bool FontCovers(const std::string& utf8) override;
+    Camera* mainCamera() const override;
+    void RegisterCamera(Camera* c) override;
+    void UnregisterCamera(Camera* c) override;
+    void AddWorld(WorldDrawable* d) override;
+    void RemoveWorld(WorldDrawable* d) override;
+    void AddOverlay(OverlayDrawable* d) override;
+    void RemoveOverlay(OverlayDrawable* d) override;
+    bool SaveScreenshot(const std::string& path) override;
+    void Present() override;
+    Color32 ReadPixel(int x, int y) override;
+    Vec2 windowToOutputScale() const override;
+    std::shared_ptr<Texture> SoftDotTexture() override;
+
+private:
+    template <class D>
+    struct Registry {
+        struct Entry {
+            D* d;
+            uint64_t seq;
+        };
+        std::vector<Entry> entries;
+        std::unordered_map<D*, uint64_t> live;
+        uint64_t next = 1;
+        void Add(D* d);
+        void Remove(D* d);
+        bool Alive(const Entry& e) const;
+        void Compact();
+    };
+    void DrawFrame();
+
+    Engine& _engine;
+    RendererOptions _opts;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _sdl = nullptr;
+    SDL_Surface* _surface = nullptr;
+    bool _videoInit = false, _imgInit = false;
+    bool _clipEmpty = false;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::unordered_map<std::string, std::shared_ptr<Texture>> _textures;
+    std::shared_ptr<Texture> _softDot;
+    std::unique_ptr<TextEngine> _text;
+    Registry<WorldDrawable> _world;
+    Registry<OverlayDrawable> _overlays;
+    std::vector<SDL_Vertex> _vertexScratch;
+};
+
+}  // namespace engine

@@ -1,0 +1,308 @@
+#include "engine/render/TextEngine.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/render/RichText.h"
+#include "engine/render/SdlTexture.h"
+
+namespace engine {
+
+namespace {
+constexpr int kPageSize = 1024;
+constexpr int kMaxPixelSize = 256;
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+}  // namespace
+
+std::vector<std::string> FontCandidates(const std::string& explicitPath) {
+    std::vector<std::string> out;
+    if (!explicitPath.empty()) out.push_back(explicitPath);
+    if (const char* env = std::getenv("STRATOSTACK_FONT"); env && *env) out.push_back(env);
+    out.push_back(kSystemFont);
+    return out;
+}
+
+TextEngine::TextEngine(SDL_Renderer* r, std::shared_ptr<bool> rendererAlive, const std::string& explicitFontPath)
+    : _renderer(r), _alive(std::move(rendererAlive)) {
+    if (TTF_Init() != 0) {
+        Log::Error("Text disabled: SDL_ttf did not start: {}", TTF_GetError());
+        return;
+    }
+    _ttfInit = true;
+    std::string tried;
+    for (const auto& path : FontCandidates(explicitFontPath)) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            // A .ttc holds several faces; the first is the regular one.
+            if (TTF_Font* f = TTF_OpenFontIndex(path.c_str(), 16, 0)) {
+                TTF_CloseFont(f);
+                _fontPath = path;
+                if (!tried.empty()) Log::Error("Font {} could not be opened; using {}", tried, path);
+                else Log::Debug("Font: {}", path);
+                return;
+            }
+        }
+        tried += (tried.empty() ? "" : ", ") + path;
+    }
+    Log::Error("No usable font (tried {}); text will not be drawn. Pass --font or set STRATOSTACK_FONT.", tried);
+}
+
+TextEngine::~TextEngine() {
+    for (auto& [key, face] : _faces)
+        if (face->font) TTF_CloseFont(face->font);
+    _faces.clear();
+    if (_ttfInit) TTF_Quit();
+}
+
+TextEngine::Face* TextEngine::GetFace(int px, bool bold) {
+    px = std::clamp(px, 1, kMaxPixelSize);
+    auto key = std::make_pair(px, bold);
+    if (auto it = _faces.find(key); it != _faces.end()) return it->second.get();
+    auto face = std::make_unique<Face>();
+    face->font = TTF_OpenFontIndex(_fontPath.c_str(), px, 0);
+    if (!face->font) {
+        if (!_reportedBrokenSize) Log::Error("Font {} did not open at size {}: {}", _fontPath, px, TTF_GetError());
+        _reportedBrokenSize = true;
+        return nullptr;
+    }
+    if (bold) TTF_SetFontStyle(face->font, TTF_STYLE_BOLD);
+    face->ascent = TTF_FontAscent(face->font);
+    face->lineSkip = TTF_FontLineSkip(face->font);
+    Face* raw = face.get();
+    _faces[key] = std::move(face);
+    return raw;
+}
+
+bool TextEngine::Pack(Face& f, int w, int h, int& x, int& y) {
+    if (w > kPageSize || h > kPageSize) return false;
+    auto newPage = [&] {
+        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize,
+                                           kPageSize);
+        if (!t) return false;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        std::vector<uint32_t> zero(static_cast<size_t>(kPageSize) * kPageSize, 0);
+        SDL_UpdateTexture(t, nullptr, zero.data(), kPageSize * 4);
+        auto page = std::make_shared<SdlTexture>(t, _alive);
+        page->width = page->height = kPageSize;
+        page->path = "(glyphs)";
+        f.pages.push_back(page);
+        f.shelfX = f.shelfY = f.shelfH = 0;
+        return true;
+    };
+    if (f.pages.empty() && !newPage()) return false;
+    if (f.shelfX + w > kPageSize) {
+        f.shelfY += f.shelfH;
+        f.shelfX = 0;
+        f.shelfH = 0;
+    }
+    if (f.shelfY + h > kPageSize) {
+        if (!newPage()) return false;
+    }
+    x = f.shelfX;
+    y = f.shelfY;
+    f.shelfX += w;
+    f.shelfH = std::max(f.shelfH, h);
+    return true;
+}
+
+const TextEngine::Glyph& TextEngine::GetGlyph(Face& f, char32_t cp) {
+    if (auto it = f.glyphs.find(cp); it != f.glyphs.end()) return it->second;
+    Glyph g;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (TTF_GlyphMetrics32(f.font, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = static_cast<float>(adv);
+    bool blank = cp < 0x20 || IsBreakSpace(cp);
+    SDL_Surface* s = blank ? nullptr : TTF_RenderGlyph32_Blended(f.font, cp, SDL_Color{255, 255, 255, 255});
+    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        s = c;
+    }
+    if (s) {
+        // Keep only the inked part: smaller atlas use, and each character's quad hugs its shape.
+        SDL_LockSurface(s);
+        int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x)
+                if (row[x] >> 24) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        }
+        if (x1 >= x0) {
+            int w = x1 - x0 + 1, h = y1 - y0 + 1, px = 0, py = 0;
+            if (Pack(f, w + 2, h + 2, px, py)) {
+                const SdlTexture* page = f.pages.back().get();
+                SDL_Rect dst{px + 1, py + 1, w, h};
+                SDL_UpdateTexture(page->handle, &dst,
+                                  static_cast<const uint8_t*>(s->pixels) + y0 * s->pitch + x0 * 4, s->pitch);
+                // The surface starts at the pen (less any overhang to the left) and at the line top
+                // (less any overhang above the ascent).
+                int xstart = minx < 0 ? -minx : 0;
+                int ystart = maxy > f.ascent ? maxy - f.ascent : 0;
+                g.ox = x0 - xstart;
+                g.oy = y0 - ystart;
+                g.w = w;
+                g.h = h;
+                g.page = page;
+                g.u0 = (px + 1) / static_cast<float>(kPageSize);
+                g.v0 = (py + 1) / static_cast<float>(kPageSize);
+                g.u1 = (px + 1 + w) / static_cast<float>(kPageSize);
+                g.v1 = (py + 1 + h) / static_cast<float>(kPageSize);
+            }
+        }
+        SDL_UnlockSurface(s);
+        SDL_FreeSurface(s);
+    }
+    return f.glyphs.emplace(cp, g).first->second;
+}
+
+bool TextEngine::Covers(const std::string& utf8) {
+    if (!ok()) return false;
+    Face* f = GetFace(32, false);
+    if (!f) return false;
+    for (char32_t c : DecodeUtf8(utf8)) {
+        if (c < 0x20 || IsBreakSpace(c)) continue;
+        if (c == 0xFFFD || !TTF_GlyphIsProvided32(f->font, c)) return false;
+    }
+    return true;
+}
+
+TextMesh TextEngine::Layout(const std::string& utf8, const TextStyle& style, float maxWidth, float maxHeight) {
+    TextMesh mesh;
+    if (!ok() || utf8.empty()) return mesh;
+    const float scale = style.scale > 0 ? style.scale : 1.0f;
+    auto px = [&](int size) { return static_cast<int>(std::lround(size * scale)); };
+    Face* base = GetFace(px(style.size), style.bold);
+    if (!base) return mesh;
+
+    struct Item {
+        char32_t cp;
+        Color color;
+        Face* face;
+        const Glyph* glyph;
+    };
+    std::vector<Item> items;
+    for (const auto& sc : ParseStyledText(utf8, style.rich, style.color, style.size, style.bold)) {
+        if (sc.cp == '\r') continue;
+        Face* f = GetFace(px(sc.size), sc.bold);
+        if (!f) f = base;
+        items.push_back({sc.cp, sc.color, f, sc.cp == '\n' ? nullptr : &GetGlyph(*f, sc.cp)});
+    }
+
+    // Greedy line breaking: latin breaks at spaces, CJK between any two characters.
+    struct Line {
+        size_t begin, end;
+    };
+    std::vector<Line> lines;
+    const bool wrap = style.wrap && maxWidth > 0;
+    size_t lineStart = 0;
+    float x = 0;
+    size_t lastBreak = 0;  // 0 = none (a break at lineStart is no break)
+    auto advanceOf = [&](size_t i) { return items[i].glyph ? items[i].glyph->advance : 0.0f; };
+    for (size_t i = 0; i < items.size(); ++i) {
+        char32_t cp = items[i].cp;
+        if (cp == '\n') {
+            lines.push_back({lineStart, i});
+            lineStart = i + 1;
+            x = 0;
+            lastBreak = 0;
+            continue;
+        }
+        if (i > lineStart && CanBreakBetween(items[i - 1].cp, cp)) lastBreak = i;
+        float adv = advanceOf(i);
+        if (wrap && i > lineStart && !IsBreakSpace(cp) && x + adv > maxWidth + 0.01f) {
+            size_t breakAt = lastBreak > lineStart ? lastBreak : i;
+            lines.push_back({lineStart, breakAt});
+            lineStart = breakAt;
+            while (lineStart < i && IsBreakSpace(items[lineStart].cp)) ++lineStart;
+            x = 0;
+            lastBreak = 0;
+            for (size_t k = lineStart; k < i; ++k) {
+                if (k > lineStart && CanBreakBetween(items[k - 1].cp, items[k].cp)) lastBreak = k;
+                x += advanceOf(k);
+            }
+            if (i > lineStart && CanBreakBetween(items[i - 1].cp, cp)) lastBreak = i;
+        }
+        x += adv;
+    }
+    lines.push_back({lineStart, items.size()});
+
+    auto lineWidth = [&](const Line& l) {
+        size_t end = l.end;
+        while (end > l.begin && IsBreakSpace(items[end - 1].cp)) --end;
+        float w = 0;
+        for (size_t k = l.begin; k < end; ++k) w += advanceOf(k);
+        return w;
+    };
+    std::vector<float> widths, tops, ascents;
+    float top = 0, maxW = 0, lastSkip = static_cast<float>(base->lineSkip);
+    for (const auto& l : lines) {
+        int asc = 0, skip = 0;
+        for (size_t k = l.begin; k < l.end; ++k) {
+            asc = std::max(asc, items[k].face->ascent);
+            skip = std::max(skip, items[k].face->lineSkip);
+        }
+        if (skip == 0) asc = base->ascent, skip = base->lineSkip;
+        widths.push_back(lineWidth(l));
+        maxW = std::max(maxW, widths.back());
+        tops.push_back(top);
+        ascents.push_back(static_cast<float>(asc));
+        top += skip * style.lineSpacing;
+        lastSkip = static_cast<float>(skip);
+    }
+    const float totalH = tops.back() + lastSkip;
+    mesh.size = {maxW, totalH};
+    const float boxW = maxWidth > 0 ? maxWidth : maxW;
+    const float boxH = maxHeight > 0 ? maxHeight : totalH;
+    float dy = style.valign == TextVAlign::Middle ? (boxH - totalH) * 0.5f
+               : style.valign == TextVAlign::Bottom ? boxH - totalH
+                                                    : 0.0f;
+
+    std::vector<std::pair<const Texture*, size_t>> runOf;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& l = lines[li];
+        float dx = style.align == TextAlign::Center ? (boxW - widths[li]) * 0.5f
+                   : style.align == TextAlign::Right ? boxW - widths[li]
+                                                     : 0.0f;
+        // Whole pixels keep glyphs crisp.
+        float penX = std::round(dx);
+        const float baseline = std::round(dy + tops[li] + ascents[li]);
+        for (size_t k = l.begin; k < l.end; ++k) {
+            const Item& it = items[k];
+            const Glyph* g = it.glyph;
+            if (g && g->w > 0 && g->page) {
+                float x0 = penX + g->ox, y0 = baseline - it.face->ascent + g->oy;
+                float x1 = x0 + g->w, y1 = y0 + g->h;
+                size_t run = SIZE_MAX;
+                for (auto& [tex, idx] : runOf)
+                    if (tex == g->page) run = idx;
+                if (run == SIZE_MAX) {
+                    run = mesh.runs.size();
+                    runOf.push_back({g->page, run});
+                    mesh.runs.push_back({g->page, {}});
+                }
+                Color32 c = Color32::From(it.color);
+                auto& v = mesh.runs[run].vertices;
+                v.push_back({{x0, y0}, c, {g->u0, g->v0}});
+                v.push_back({{x1, y0}, c, {g->u1, g->v0}});
+                v.push_back({{x1, y1}, c, {g->u1, g->v1}});
+                v.push_back({{x1, y1}, c, {g->u1, g->v1}});
+                v.push_back({{x0, y1}, c, {g->u0, g->v1}});
+                v.push_back({{x0, y0}, c, {g->u0, g->v0}});
+            }
+            penX += g ? g->advance : 0.0f;
+        }
+    }
+    return mesh;
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// Internal to engine/render: SDL2_ttf fonts, glyph atlases and text layout.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class SdlTexture;
+
+// The font files tried in order: the explicit path, $STRATOSTACK_FONT, the system CJK font.
+std::vector<std::string> FontCandidates(const std::string& explicitPath);
+
+class TextEngine {
+public:
+    TextEngine(SDL_Renderer* r, std::shared_ptr<bool> rendererAlive, const std::string& explicitFontPath);
+    ~TextEngine();
+    bool ok() const { return !_fontPath.empty(); }
+    const std::string& fontPath() const { return _fontPath; }
+
+    TextMesh Layout(const std::string& utf8, const TextStyle& style, float maxWidth, float maxHeight);
+    bool Covers(const std::string& utf8);
+
+private:
+    struct Glyph {
+        float advance = 0;
+        int ox = 0, oy = 0, w = 0, h = 0;  // ink box relative to (pen x, line top)
+        const SdlTexture* page = nullptr;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    };
+    struct Face {
+        TTF_Font* font = nullptr;
+        int ascent = 0, lineSkip = 0;
+        std::unordered_map<char32_t, Glyph> glyphs;
+        std::vector<std::shared_ptr<SdlTexture>> pages;
+        int shelfX = 0, shelfY = 0, shelfH = 0;
+    };
+    Face* GetFace(int px, bool bold);
+    const Glyph& GetGlyph(Face& f, char32_t cp);
+    bool Pack(Face& f, int w, int h, int& x, int& y);
+
+    SDL_Renderer* _renderer;
+    std::shared_ptr<bool> _alive;
+    std::string _fontPath;
+    std::map<std::pair<int, bool>, std::unique_ptr<Face>> _faces;
+    bool _ttfInit = false;
+    bool _reportedBrokenSize = false;
+};
+
+}  // namespace engine
