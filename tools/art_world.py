@@ -171,7 +171,7 @@ class Mat:
         self.base, self.light, self.dark, self.line = rgb(base), rgb(light), rgb(dark), rgb(line)
         self.bevel = kw.get("bevel", 7.5)        # bevel width, 1x px
         self.height = kw.get("height", 0.9)      # bevel height / width
-        self.spec = kw.get("spec", 0.55)
+        self.specular = kw.get("specular", 0.55)
         self.shine = kw.get("shine", 40.0)
         self.outline = kw.get("outline", 1.3)    # outline width, 1x px
         self.kd = kw.get("kd", 1.5)
@@ -209,13 +209,13 @@ def light_surface(h, mat, face, din, groove=None):
     n = np.stack([-hx, -hy, nz], axis=-1)
     n /= np.linalg.norm(n, axis=-1, keepdims=True)
     diff = (n @ LIGHT) / LIGHT[2]
-    spec = np.clip(n @ HALF, 0, 1) ** mat.shine
+    specular = np.clip(n @ HALF, 0, 1) ** mat.shine
     dark = face * (mat.dark / np.maximum(mat.base, 1e-3))
     light = face + (mat.light - mat.base)
     s = diff - 1.0
     col = np.where((s < 0)[..., None], mix(face, np.clip(dark, 0, 1), np.clip(-s * mat.kd, 0, 1)),
                    mix(face, np.clip(light, 0, 1), np.clip(s * mat.kl, 0, 1)))
-    col = col + mat.spec * spec[..., None]
+    col = col + mat.specular * specular[..., None]
     return np.clip(col, 0, 1), n
 
 
@@ -271,12 +271,12 @@ COLOURS = {
     "蓝": Mat((58, 122, 246), (156, 204, 255), (34, 54, 186), (16, 26, 104)),
     "紫": Mat((168, 88, 238), (226, 182, 255), (98, 36, 176), (52, 16, 98)),
 }
-GOLD = Mat((244, 172, 30), (255, 244, 160), (150, 74, 4), (86, 40, 2), spec=0.9, shine=26, kd=1.8, kl=1.5,
+GOLD = Mat((244, 172, 30), (255, 244, 160), (150, 74, 4), (86, 40, 2), specular=0.9, shine=26, kd=1.8, kl=1.5,
            kind="gold", groove_line=0.2)
 JELLY = Mat((255, 84, 172), (255, 200, 234), (190, 24, 120), (130, 14, 86), alpha=0.7, rim_alpha=0.95,
-            spec=1.1, shine=70, kind="jelly", groove_line=0.2)
+            specular=1.1, shine=70, kind="jelly", groove_line=0.2)
 ICE = Mat((172, 226, 252), (250, 255, 255), (128, 190, 232), (104, 164, 214), alpha=0.8, rim_alpha=0.97,
-          spec=0.8, shine=50, kd=1.0, kl=1.0, kind="ice", groove_line=0.12)
+          specular=0.8, shine=50, kd=1.0, kl=1.0, kind="ice", groove_line=0.12)
 
 TILE = 64
 PAD = 32          # extra 1x pixels on each side: the four cells around the corner
@@ -823,7 +823,7 @@ def shape_bone():
 
 
 POLY_STYLE = {
-    1: ("rock", shape_rock, Mat((150, 136, 170), (222, 212, 236), (82, 70, 108), (46, 38, 66), spec=0.3, shine=18)),
+    1: ("rock", shape_rock, Mat((150, 136, 170), (222, 212, 236), (82, 70, 108), (46, 38, 66), specular=0.3, shine=18)),
     2: ("crescent", shape_crescent, Mat((255, 200, 52), (255, 246, 178), (224, 120, 14), (122, 62, 6))),
     3: ("trapezoid", shape_trapezoid, Mat((40, 196, 178), (170, 250, 232), (10, 120, 124), (6, 62, 70))),
     4: ("star", shape_star, Mat((255, 96, 148), (255, 196, 214), (196, 30, 96), (112, 14, 56))),
@@ -1491,7 +1491,7 @@ def platform(scene, w, h, k):
     face = None
     extra = None
     if scene == 1:
-        mat = Mat((198, 134, 76), (246, 204, 150), (128, 74, 38), (72, 38, 18), bevel=6, spec=0.25, shine=20)
+        mat = Mat((198, 134, 76), (246, 204, 150), (128, 74, 38), (72, 38, 18), bevel=6, specular=0.25, shine=20)
         m = rrect_sdf(X, Y, 1, 3, w - 1, h - 2, 9) > 0
         nz = np.asarray(Image.fromarray(noise(max(2, w * S // 10), h * S, rng, ((3, 1.0), (9, 0.5), (20, 0.3))), "F")
                         .resize((w * S, h * S), Image.BICUBIC))
@@ -1504,7 +1504,7 @@ def platform(scene, w, h, k):
         for sx in seams:
             extra -= 3.0 * smoothstep(1.6, 0.0, np.abs(X - sx))
     elif scene == 2:
-        mat = Mat((150, 172, 204), (236, 244, 252), (78, 94, 130), (38, 48, 76), bevel=5, spec=0.8, shine=30)
+        mat = Mat((150, 172, 204), (236, 244, 252), (78, 94, 130), (38, 48, 76), bevel=5, specular=0.8, shine=30)
         m = rrect_sdf(X, Y, 1, 3, w - 1, h - 2, 6) > 0
         nz = np.asarray(Image.fromarray(noise(max(2, w * S // 24), h * S, rng, ((4, 1.0), (40, 0.5))), "F")
                         .resize((w * S, h * S), Image.BICUBIC))
@@ -1513,7 +1513,7 @@ def platform(scene, w, h, k):
         face = mix(face, rgb((86, 186, 246)), band[..., None] * 0.85 * np.ones(3))
         extra = -2.0 * blur(band, 0.8 * S)
     elif scene == 3:
-        mat = Mat((255, 238, 244), (255, 255, 255), (214, 160, 196), (178, 120, 160), bevel=11, spec=0.25, shine=12,
+        mat = Mat((255, 238, 244), (255, 255, 255), (214, 160, 196), (178, 120, 160), bevel=11, specular=0.25, shine=12,
                   outline=0.9, kd=1.6, kl=0.8, height=1.2)
         m = rrect_sdf(X, Y, 6, 12, w - 6, h - 8, 14) > 0
         n = int(w / 28)
@@ -1525,7 +1525,7 @@ def platform(scene, w, h, k):
             m |= np.hypot(X - cx, Y - h * 0.55) < 15
         face = mix(mat.base, rgb((255, 214, 226)), smoothstep(10, 44, Y)[..., None] * np.ones(3) * 0.6)
     elif scene == 4:
-        mat = Mat((204, 212, 224), (250, 252, 255), (112, 122, 146), (48, 54, 74), bevel=4, spec=0.9, shine=36)
+        mat = Mat((204, 212, 224), (250, 252, 255), (112, 122, 146), (48, 54, 74), bevel=4, specular=0.9, shine=36)
         m = rrect_sdf(X, Y, 1, 3, w - 1, h - 2, 5) > 0
         face = np.broadcast_to(mat.base, m.shape + (3,)).copy()
         # truss band with triangular openings
@@ -1540,7 +1540,7 @@ def platform(scene, w, h, k):
         caps = (X < 14) | (X > w - 14)
         face = mix(face, rgb((255, 150, 40)), caps.astype(np.float32)[..., None] * np.ones(3))
     elif scene == 5:
-        mat = Mat((136, 118, 110), (210, 196, 186), (72, 60, 58), (38, 30, 30), bevel=7, spec=0.2, shine=14)
+        mat = Mat((136, 118, 110), (210, 196, 186), (72, 60, 58), (38, 30, 30), bevel=7, specular=0.2, shine=14)
         edge = noise(w * S, 2, rng, ((18, 1.0), (40, 0.5)))
         top = 4 + 2.5 * (1 + edge[0])
         bot = h - 3 - 2.0 * (1 + edge[1])
@@ -1553,7 +1553,7 @@ def platform(scene, w, h, k):
             d = np.hypot(X - cx, Y - cy) / r
             extra = extra - 3.0 * smoothstep(1.0, 0.3, d)
     else:
-        mat = Mat((132, 84, 232), (226, 200, 255), (62, 30, 150), (34, 14, 84), bevel=5, spec=1.0, shine=50)
+        mat = Mat((132, 84, 232), (226, 200, 255), (62, 30, 150), (34, 14, 84), bevel=5, specular=1.0, shine=50)
         m = rrect_sdf(X, Y, 1, 3, w - 1, h - 2, 6) > 0
         # faceted crystal: a row of bevelled diamonds
         pts = []
@@ -1692,7 +1692,7 @@ def fx_stone():
     ang = np.arctan2(Y - cy, X - cx)
     rr = 36 + 3.5 * np.sin(ang * 3 + 0.5) + 2.0 * np.sin(ang * 5 + 2.0) + 1.2 * np.sin(ang * 9)
     m = np.hypot(X - cx, Y - cy) < rr
-    mat = Mat((128, 104, 92), (214, 190, 170), (62, 46, 44), (34, 22, 22), bevel=9, spec=0.25, shine=16)
+    mat = Mat((128, 104, 92), (214, 190, 170), (62, 46, 44), (34, 22, 22), bevel=9, specular=0.25, shine=16)
     nz = noise(n * S, n * S, rng, ((5, 1.0), (12, 0.6), (28, 0.3)))
     face = np.clip(mat.base * (1 + 0.15 * nz)[..., None], 0, 1)
     extra = 1.8 * nz
@@ -1741,7 +1741,7 @@ def fx_star():
     ImageDraw.Draw(img).polygon([(x * S, y * S) for x, y in star_points(n / 2, n / 2 + 3, 40, 19)], fill=255)
     m = np.asarray(img) > 127
     m = open_close(m, int(4 * S), int(2 * S))
-    mat = Mat((255, 204, 40), (255, 248, 180), (226, 120, 10), (150, 70, 6), bevel=9, spec=0.8, shine=30)
+    mat = Mat((255, 204, 40), (255, 248, 180), (226, 120, 10), (150, 70, 6), bevel=9, specular=0.8, shine=30)
     face = np.broadcast_to(mat.base, m.shape + (3,)).copy()
     body, info = render_body(m, mat, face=face)
     col, alpha = body[..., :3], body[..., 3]
@@ -1849,7 +1849,7 @@ def fx_debris():
     n = 16
     X, Y = grid(n, n)
     m = rrect_sdf(X, Y, 2.5, 2.5, 13.5, 13.5, 2.0) > 0
-    mat = Mat((236, 236, 236), (255, 255, 255), (150, 150, 150), (110, 110, 110), bevel=3, spec=0.4, outline=0.8)
+    mat = Mat((236, 236, 236), (255, 255, 255), (150, 150, 150), (110, 110, 110), bevel=3, specular=0.4, outline=0.8)
     body, info = render_body(m, mat)
     return finish(body)
 

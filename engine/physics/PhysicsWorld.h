@@ -1,22 +1,55 @@
 #pragma once
+// The 2D physics world of an engine: Box2D with gravity (0, -9.81), 8 velocity and 3 position
+// iterations, sleeping on. Engine::Step calls Step once per fixed 0.02 s step, after every
+// FixedUpdate. One step:
+//   1. bodies whose own node was moved, turned or rescaled by code (seen through
+//      Node::transformVersion of the body's node only; moving a parent does not move its
+//      bodies) are placed there, a changed world scale rebuilds their fixtures;
+//   2. bodies, fixtures, composites and joints added or changed since are built;
+//   3. Box2D steps; frozen axes are restored; awake bodies write their place back to their nodes;
+//   4. fixed joints past their break force or torque break;
+//   5. collision enters, then trigger exits / enters / stays are delivered to components.
+// Box2D's callbacks only record; bodies are made and destroyed outside Box2D's step.
+#include <cstddef>
 #include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class b2World;
 
 namespace engine {
 
 class Engine;
 
-// The 2D physics world (Box2D). Placeholder interface; the physics module fills it in.
+namespace physics_detail {
+class World;
+}
+
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Engine& e);
     ~PhysicsWorld();
-    // One fixed step: push code-moved transforms to bodies, step Box2D, pull transforms back,
-    // then deliver collision and trigger events to components.
+    // One fixed step of dt seconds (see above).
     void Step(float dt);
+    // Builds the bodies, fixtures and joints that wait for the next step now.
+    void Flush();
+
+    Vec2 gravity() const;
+    void SetGravity(Vec2 g);
+
+    // Counts for tests and the run report.
+    size_t bodyCount() const;
+    size_t fixtureCount() const;
+    size_t triggerCount() const;
+
+    // The Box2D world itself, for benchmarks and tools (do not keep its bodies).
+    b2World* nativeWorld();
+    physics_detail::World& impl() { return *_impl; }
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> _impl;
+    std::unique_ptr<physics_detail::World> _impl;
     Engine& _engine;
 };
 

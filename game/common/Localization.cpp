@@ -116,9 +116,9 @@ std::string Loc::Substitute(const std::string& text, const std::vector<std::stri
             break;
         }
         std::string inner = text.substr(i + 1, close - i - 1);
-        std::string spec;
+        std::string fmtSpec;
         if (size_t colon = inner.find(':'); colon != std::string::npos) {
-            spec = inner.substr(colon + 1);
+            fmtSpec = inner.substr(colon + 1);
             inner.resize(colon);
         }
         bool numeric = !inner.empty() && inner.size() < 4 &&
@@ -130,9 +130,9 @@ std::string Loc::Substitute(const std::string& text, const std::vector<std::stri
             continue;
         }
         std::string value = args[index];
-        if (spec.size() >= 2 && (spec[0] == 'D' || spec[0] == 'd') &&
-            spec.find_first_not_of("0123456789", 1) == std::string::npos && spec.size() < 4) {
-            size_t width = std::stoul(spec.substr(1));
+        if (fmtSpec.size() >= 2 && (fmtSpec[0] == 'D' || fmtSpec[0] == 'd') &&
+            fmtSpec.find_first_not_of("0123456789", 1) == std::string::npos && fmtSpec.size() < 4) {
+            size_t width = std::stoul(fmtSpec.substr(1));
             bool neg = !value.empty() && value[0] == '-';
             std::string digits = neg ? value.substr(1) : value;
             if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
