@@ -288,3 +288,20 @@ TEST(NodeTransform, WorldAndLocalRoundTrip) {
     EXPECT_NEAR(c->lossyScale().x, 2, 1e-5);
     EXPECT_EQ(p->FindDeep("c"), nullptr);
 }
+
+TEST_F(CoreTest, ComponentsCanStartDisabledInAPrefab) {
+    TempDir assets;
+    assets.Write("Prefabs/Off.json", R"({"name": "Off", "components": [{"type": "Probe", "tag": "off", "enabled": false}]})");
+    TestEngine t(assets.path().string());
+    t->registry().Register<Probe>();
+    Node* n = t->Instantiate("Prefabs/Off");
+    ASSERT_NE(n, nullptr);
+    auto* p = n->GetComponent<Probe>();
+    t.Step(2);
+    EXPECT_EQ(p->updates, 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "off:Awake"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "off:OnEnable"), 0);
+    p->SetEnabled(true);
+    t.Step(1);
+    EXPECT_EQ(p->updates, 1);
+}
