@@ -274,7 +274,12 @@ void SdlRenderer::DrawTexture(const Texture& tex, const ScreenRect& dst, float a
     if (d.h < 0) d.y += d.h, d.h = -d.h, flipY = !flipY;
     if (d.w <= 0 || d.h <= 0) return;
     Tint(t, tint);
-    SDL_FRect fd{d.x, d.y, d.w, d.h};
+    // Snap both edges to whole pixels: neighbouring tiles then share an edge exactly instead of
+    // leaving a hairline gap where each rect was truncated on its own.
+    const float x0 = std::round(d.x), y0 = std::round(d.y);
+    const float x1 = std::round(d.x + d.w), y1 = std::round(d.y + d.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_FRect fd{x0, y0, x1 - x0, y1 - y0};
     SDL_Rect s{};
     if (src) {
         s = {static_cast<int>(std::lround(src->x)), static_cast<int>(std::lround(src->y)),

@@ -52,7 +52,7 @@ void Image::DrawUi(Renderer& r, const UiFrame& f) {
                 dst.x = f.rect.x + f.rect.w * (1 - a);
                 src.x = tex->width * (1 - a);
             }
-            r.DrawTexture(*tex, dst, f.angle, c, f.flipX, f.flipY, &src);
+            r.DrawTexture(*tex, dst, -f.angle, c, f.flipX, f.flipY, &src);
             return;
         }
         case Type::Simple:
@@ -61,7 +61,7 @@ void Image::DrawUi(Renderer& r, const UiFrame& f) {
                 float w = tex->width * k, h = tex->height * k;
                 dst = {f.rect.x + (f.rect.w - w) * 0.5f, f.rect.y + (f.rect.h - h) * 0.5f, w, h};
             }
-            r.DrawTexture(*tex, dst, f.angle, c, f.flipX, f.flipY);
+            r.DrawTexture(*tex, dst, -f.angle, c, f.flipX, f.flipY);
             return;
     }
 }

@@ -15,6 +15,7 @@ UiFrame CanvasFrame(const Canvas& c) {
     UiFrame f;
     f.rect = {0, 0, s.x, s.y};
     f.canvasScale = c.scaleFactor();
+    f.pivotPoint = {s.x * 0.5f, s.y * 0.5f};
     return f;
 }
 
@@ -50,6 +51,15 @@ UiFrame ChildFrame(const UiFrame& parent, const Node& child) {
     f.flipY = parent.flipY != (sy < 0);
     float W = w * std::fabs(sx), H = h * std::fabs(sy);
     float fx = sx < 0 ? 1 - pivot.x : pivot.x, fy = sy < 0 ? 1 - pivot.y : pivot.y;
+    if (parent.angle != 0) {
+        // A turned parent carries its children round its own pivot.
+        float a = parent.angle * kDeg2Rad, c = std::cos(a), s = std::sin(a);
+        float dx = px - parent.pivotPoint.x, dy = parent.pivotPoint.y - py;  // y up
+        float rx = dx * c - dy * s, ry = dx * s + dy * c;
+        px = parent.pivotPoint.x + rx;
+        py = parent.pivotPoint.y - ry;
+    }
+    f.pivotPoint = {px, py};
     f.rect = {px - fx * W, py - (1 - fy) * H, W, H};
     return f;
 }
