@@ -1,0 +1,211 @@
+#pragma once
+// The physics module's own bookkeeping, shared by its .cpp files. Box2D types are only
+// forward-declared here; the game never includes this header.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+class b2Joint;
+class b2Contact;
+
+namespace engine {
+class Engine;
+class Node;
+class Component;
+class Rigidbody2D;
+class Collider2D;
+class CompositeCollider2D;
+class FixedJoint2D;
+class PropReader;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+// One Box2D body and the node whose transform drives it: a Rigidbody2D's, or the static
+// body of a collider that has no Rigidbody2D above it.
+struct BodyLink {
+    b2Body* body = nullptr;
+    Node* node = nullptr;
+    Rigidbody2D* rb = nullptr;
+    Collider2D* staticOwner = nullptr;
+    Vec3 scale{1, 1, 1};   // node's world scale the fixtures were built for
+    std::vector<Collider2D*> colliders;  // colliders whose fixtures sit on this body
+    int index = -1;        // slot in World::_slots
+    int moverIndex = -1;   // slot in World::_movers
+};
+
+struct TriggerState;  // PhysicsWorld.cpp
+struct Listener;      // PhysicsWorld.cpp
+
+class World {
+public:
+    explicit World(Engine& e);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& engine() { return _engine; }
+    b2World* native() { return _world.get(); }
+
+    void Step(float dt);
+    // Builds what is waiting (bodies, fixtures, composites, joints) now.
+    void Flush();
+
+    // Component hooks.
+    void Enable(Rigidbody2D* rb);
+    void Disable(Rigidbody2D* rb);
+    void Enable(Collider2D* c);
+    void Disable(Collider2D* c);
+    void Enable(FixedJoint2D* j);
+    void Disable(FixedJoint2D* j);
+    void Forget(Rigidbody2D* rb);
+    void Forget(Collider2D* c);
+    void Forget(FixedJoint2D* j);
+    // c's own shape or role changed: rebuild it (and the composite it feeds) at the next step.
+    void ShapeChanged(Collider2D* c);
+    void Queue(Collider2D* c);
+    void Queue(FixedJoint2D* j);
+
+    // Rigidbody2D settings applied to a live body.
+    void ApplyBodySettings(Rigidbody2D* rb);
+    void ApplyMaterial(Collider2D* c);
+    void ApplyMaterials(Rigidbody2D* rb);
+    float MassOf(Rigidbody2D* rb);
+    // A force or torque went into a body: clear forces after the next step.
+    void NoteForce() { _forcesApplied = true; }
+
+    // Queries (layerMask tests 1 << node->layer; triggers are never returned).
+    RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask);
+    std::vector<Collider2D*> OverlapPointAll(Vec2 p, uint32_t layerMask);
+    std::vector<Collider2D*> OverlapBoxAll(Vec2 centre, Vec2 size, float angleDeg, uint32_t layerMask);
+
+    Vec2 gravity() const;
+    void SetGravity(Vec2 g);
+    int velocityIterations = 8;
+    int positionIterations = 3;
+
+    size_t bodyCount() const { return _slots.size(); }
+    size_t fixtureCount() const;
+    size_t triggerCount() const { return _triggers.size(); }
+
+    // Contact listener entry points.
+    void OnBeginContact(b2Contact* c);
+    void OnEndContact(b2Contact* c);
+    void OnJointGone(b2Joint* j);
+
+private:
+    struct PairKey {
+        const Collider2D* a;
+        const Collider2D* b;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const PairKey& k) const {
+            auto x = reinterpret_cast<uintptr_t>(k.a), y = reinterpret_cast<uintptr_t>(k.b);
+            return std::hash<uintptr_t>()(x * 0x9E3779B97F4A7C15ull ^ (y + 0x632BE59BD9B4E019ull));
+        }
+    };
+    struct PairState {
+        int count = 0;
+        int held = 0;  // steps left to wait for a contact that our own rebuild cut
+    };
+    struct ContactEvent {
+        Ref<Collider2D> a, b;
+        Vec2 point, normal;  // normal points from a to b
+    };
+    enum class TriggerKind : uint8_t { Enter, Stay, Exit };
+    // Raw pointers: nothing is freed during a physics step (the engine frees at frame end).
+    struct TriggerEvent {
+        Collider2D* trigger;
+        Collider2D* other;
+        TriggerKind kind;
+    };
+
+    void FlushBodies();
+    void SyncRigidbody(Rigidbody2D* rb);
+    void SyncCollider(Collider2D* c);
+    void SyncJoint(FixedJoint2D* j);
+    void CreateBody(Rigidbody2D* rb);
+    void DestroyBody(BodyLink& link);
+    void AddLink(BodyLink& link);
+    void RemoveLink(BodyLink& link);
+    BodyLink* OwnStaticBody(Collider2D* c);
+    void BuildFixtures(Collider2D* c, BodyLink& link);
+    void DropFixtures(Collider2D* c, bool hold);
+    void DropTrigger(Collider2D* c, bool deliverExits);
+    void LeaveTriggers(Collider2D* c, bool deliverExits);
+    // What the per-step scans read, kept together so a tower of sleeping bodies costs little.
+    struct LinkSlot {
+        Node* node;
+        uint64_t version;  // node->transformVersion() when body and node last agreed
+        b2Body* body;
+        BodyLink* link;
+        Rigidbody2D* rb;   // null for a collider's own static body
+    };
+    // Bodies that can move on their own (not static, not frozen): the ones to write back.
+    struct Mover {
+        b2Body* body;
+        BodyLink* link;
+    };
+    void UpdateMover(Rigidbody2D* rb);
+    void NodeMoved(LinkSlot& slot);
+    void RebuildLink(BodyLink& link);
+    void UpdateAxisList(Rigidbody2D* rb);
+    void PullTransform(LinkSlot& slot);
+    void CheckJoints(float dt);
+    void EvaluateTriggers();
+    void UpdateTriggerShapes(Collider2D* c, TriggerState& ts);
+    void DeliverContacts();
+    void DeliverTriggers();
+    void ExpireHeldPairs();
+    void QueueRigidbody(Rigidbody2D* rb);
+    void MarkSubtree(Node* n);
+
+    Engine& _engine;
+    std::unique_ptr<b2World> _world;
+    std::unique_ptr<Listener> _listener;
+    b2Body* _ground = nullptr;  // anchor of joints without a connected body
+
+    std::vector<LinkSlot> _slots;
+    std::vector<Mover> _movers;
+    std::vector<Rigidbody2D*> _axisFrozen;  // x or y frozen, not all
+    std::vector<Collider2D*> _triggers;
+    std::vector<FixedJoint2D*> _joints;  // live joints with a finite limit
+    std::vector<Ref<Rigidbody2D>> _pendingForces;  // forces waiting for their body's fixtures
+
+    std::vector<Rigidbody2D*> _dirtyBodies;
+    std::vector<Collider2D*> _dirtyColliders;
+    std::vector<FixedJoint2D*> _dirtyJoints;
+
+    // Registered (enabled) components, so a world that goes first can cut their handles.
+    std::vector<Rigidbody2D*> _allBodies;
+    std::vector<Collider2D*> _allColliders;
+    std::vector<FixedJoint2D*> _allJoints;
+
+    std::unordered_map<PairKey, PairState, PairHash> _pairs;
+    std::vector<PairKey> _heldPairs;
+    bool _holdContacts = false;  // set while we rebuild fixtures or switch body types
+    bool _inStep = false;
+    bool _forcesApplied = false;
+    std::vector<ContactEvent> _contactEvents;
+    std::vector<TriggerEvent> _triggerEvents;
+    std::vector<Collider2D*> _found;
+    uint32_t _stamp = 0;
+};
+
+// The world of the current engine (null without one).
+World* CurrentWorld();
+
+// "material": {"friction": f, "bounciness": b}; false when absent.
+bool ReadMaterial(const PropReader& r, std::optional<PhysicsMaterial2D>& out);
+
+}  // namespace engine::physics_detail

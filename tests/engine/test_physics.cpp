@@ -1,0 +1,541 @@
+#include <gtest/gtest.h>
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/CompositeCollider2D.h"
+#include "engine/physics/FixedJoint2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "tests/support/TestEngine.h"
+
+using namespace engine;
+using testing_support::TempDir;
+using testing_support::TestEngine;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Writes down every physics call its node gets.
+class Recorder : public Component {
+    ENGINE_COMPONENT(Recorder)
+public:
+    struct Event {
+        std::string kind;
+        Collider2D* other;
+        int step;
+    };
+    std::vector<Event> events;
+    std::vector<Collision2D> collisions;
+    const int* step = nullptr;
+
+    void OnCollisionEnter2D(const Collision2D& c) override { collisions.push_back(c); }
+    void OnTriggerEnter2D(Collider2D* o) override { events.push_back({"enter", o, *step}); }
+    void OnTriggerStay2D(Collider2D* o) override { events.push_back({"stay", o, *step}); }
+    void OnTriggerExit2D(Collider2D* o) override { events.push_back({"exit", o, *step}); }
+
+    int Count(const std::string& kind, Collider2D* o = nullptr) const {
+        int n = 0;
+        for (auto& e : events) n += e.kind == kind && (!o || e.other == o);
+        return n;
+    }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    TestEngine te;
+    Engine& e = te.engine();
+    int step = 0;
+
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            ++step;
+            e.Step(kStep);
+        }
+    }
+
+    Node* MakeBox(const std::string& name, Vec2 pos, Vec2 size, bool body, Node* parent = nullptr) {
+        Node* n = e.CreateNode(name, parent);
+        n->SetPosition({pos.x, pos.y, 0});
+        if (body) n->AddComponent<Rigidbody2D>();
+        n->AddComponent<BoxCollider2D>()->SetSize(size);
+        return n;
+    }
+    Node* Ground(float topY = 0, float width = 40) { return MakeBox("ground", {0, topY - 0.5f}, {width, 1}, false); }
+    Recorder* Record(Node* n) {
+        auto* r = n->AddComponent<Recorder>();
+        r->step = &step;
+        return r;
+    }
+
+    // A block built the way the game assembles one: a tile on every corner point of the
+    // cells, each tile a set of 0.32 quarter squares (one per occupied cell around the
+    // corner), merged by a composite on the block.
+    Node* MakeBlock(const std::vector<Vec2>& cells, Vec2 pos, float scale) {
+        Node* block = e.CreateNode("block");
+        auto has = [&](Vec2 c) {
+            for (Vec2 x : cells)
+                if (x == c) return true;
+            return false;
+        };
+        std::vector<Vec2> corners;
+        for (Vec2 c : cells)
+            for (Vec2 d : {Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{-0.5f, -0.5f}, Vec2{0.5f, -0.5f}}) {
+                Vec2 v = c + d;
+                bool seen = false;
+                for (Vec2 k : corners) seen |= k == v;
+                if (!seen) corners.push_back(v);
+            }
+        for (Vec2 v : corners) {
+            Node* tile = block->AddChild("tile");
+            tile->SetLocalPosition({v.x * 0.64f, v.y * 0.64f, 0});
+            for (Vec2 d : {Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{-0.5f, -0.5f}, Vec2{0.5f, -0.5f}}) {
+                if (!has(v + d)) continue;
+                auto* q = tile->AddComponent<BoxCollider2D>();
+                q->SetSize({0.32f, 0.32f});
+                q->SetOffset({d.x * 0.32f, d.y * 0.32f});
+                q->SetUsedByComposite(true);
+            }
+        }
+        block->SetLocalScale({scale, scale, 1});
+        block->SetPosition({pos.x, pos.y, 0});
+        block->AddComponent<CompositeCollider2D>();
+        return block;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, EachConstraintHoldsUnderGravityAndASidewaysPush) {
+    using C = RigidbodyConstraints2D;
+    struct Case {
+        C flags;
+        bool xHeld, yHeld, rotHeld;
+    } cases[] = {
+        {C::None, false, false, false},
+        {C::FreezePositionX, true, false, false},
+        {C::FreezePositionY, false, true, false},
+        {C::FreezeRotation, false, false, true},
+        {C::FreezePositionX | C::FreezeRotation, true, false, true},
+        {C::FreezeAll, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.flags));
+        Node* n = MakeBox("body", {0, 10}, {1, 1}, true);
+        auto* rb = n->GetComponent<Rigidbody2D>();
+        rb->SetConstraints(c.flags);
+        for (int i = 0; i < 50; ++i) {
+            rb->AddForce({20, 0});
+            rb->AddTorque(3);
+            Step();
+        }
+        Vec3 p = n->position();
+        EXPECT_EQ(c.xHeld, std::fabs(p.x) < 1e-4f) << p.x;
+        EXPECT_EQ(c.yHeld, std::fabs(p.y - 10) < 1e-4f) << p.y;
+        EXPECT_EQ(c.rotHeld, std::fabs(n->rotationZ()) < 1e-3f) << n->rotationZ();
+        if (c.xHeld) {
+            EXPECT_EQ(rb->velocity().x, 0.0f);
+        }
+        if (c.yHeld) {
+            EXPECT_EQ(rb->velocity().y, 0.0f);
+        }
+        e.Destroy(n);
+        Step();
+    }
+}
+
+TEST_F(PhysicsTest, FrozenBodyCannotBePushedButStillCarriesAndIsReleasedByClearingFlags) {
+    Node* frozen = MakeBox("frozen", {0, 2}, {2, 1}, true);
+    auto* rb = frozen->GetComponent<Rigidbody2D>();
+    rb->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+    Node* falling = MakeBox("falling", {0.3f, 5}, {1, 1}, true);
+    Step(150);
+    EXPECT_NEAR(frozen->position().y, 2, 1e-5f);
+    EXPECT_NEAR(frozen->position().x, 0, 1e-5f);
+    EXPECT_NEAR(falling->position().y, 3, 0.05f);  // resting on top of it
+    EXPECT_GT(rb->mass(), 1.9f);                   // mass still counts while frozen
+
+    rb->SetConstraints(RigidbodyConstraints2D::None);
+    Step(20);
+    EXPECT_LT(frozen->position().y, 1.5f);  // dynamic again: it falls
+    EXPECT_EQ(rb->nativeBody()->GetType(), b2_dynamicBody);
+}
+
+TEST_F(PhysicsTest, CodeMovesAndRescalesReachTheBody) {
+    Ground();
+    Node* n = MakeBox("body", {0, 0.5f}, {1, 1}, true);
+    auto* rb = n->GetComponent<Rigidbody2D>();
+    Step(80);
+    ASSERT_TRUE(rb->IsSleeping());
+    n->SetPosition({5, 3, 0});
+    n->SetLocalScale({2, 2, 1});
+    Step();
+    EXPECT_NEAR(rb->position().x, 5, 1e-4f);
+    EXPECT_NEAR(rb->mass(), 4, 1e-3f);
+    Step(120);
+    EXPECT_NEAR(n->position().y, 1, 0.03f);  // fell and rests on its new, larger box
+    Rect2 b = n->GetComponent<BoxCollider2D>()->bounds();
+    EXPECT_NEAR(b.Size().x, 2, 1e-4f);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, BodyFallingThroughAnAreaGetsEnterStaysExit) {
+    Node* area = MakeBox("area", {0, 0}, {4, 1}, false);
+    auto* areaCol = area->GetComponent<BoxCollider2D>();
+    areaCol->SetIsTrigger(true);
+    Recorder* areaRec = Record(area);
+    Node* body = MakeBox("body", {0, 3}, {0.5f, 0.5f}, true);
+    auto* bodyCol = body->GetComponent<BoxCollider2D>();
+    Recorder* bodyRec = Record(body);
+    Step(120);
+
+    for (auto [rec, other] : {std::pair{areaRec, (Collider2D*)bodyCol}, std::pair{bodyRec, (Collider2D*)areaCol}}) {
+        ASSERT_GE(rec->events.size(), 3u);
+        EXPECT_EQ(rec->events.front().kind, "enter");
+        EXPECT_EQ(rec->events.back().kind, "exit");
+        EXPECT_EQ(rec->Count("enter"), 1);
+        EXPECT_EQ(rec->Count("exit"), 1);
+        // A stay for every step from entry to the step before the exit, the first right after the enter.
+        int first = rec->events.front().step, last = rec->events.back().step;
+        EXPECT_EQ(rec->Count("stay"), last - first);
+        EXPECT_EQ(rec->events[1].kind, "stay");
+        EXPECT_EQ(rec->events[1].step, first);
+        for (auto& ev : rec->events) EXPECT_EQ(ev.other, other);
+    }
+}
+
+TEST_F(PhysicsTest, RestingFrozenAndSleepingBodiesStayInAreaAndExitsReachTheSurvivor) {
+    Node* ground = Ground();
+    Node* area = MakeBox("area", {0, 1}, {10, 2}, false);
+    area->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    Recorder* areaRec = Record(area);
+    Node* frozen = MakeBox("frozen", {-2, 0.5f}, {1, 1}, true);
+    frozen->GetComponent<Rigidbody2D>()->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+    Node* resting = MakeBox("resting", {2, 0.5f}, {1, 1}, true);
+    Recorder* frozenRec = Record(frozen);
+    auto* frozenCol = frozen->GetComponent<BoxCollider2D>();
+    auto* restingCol = resting->GetComponent<BoxCollider2D>();
+
+    Step(150);
+    EXPECT_TRUE(frozen->GetComponent<Rigidbody2D>()->IsSleeping());
+    EXPECT_TRUE(resting->GetComponent<Rigidbody2D>()->IsSleeping());
+    EXPECT_EQ(areaRec->Count("stay", frozenCol), 150);
+    EXPECT_EQ(areaRec->Count("stay", restingCol), 150);
+    EXPECT_EQ(frozenRec->Count("stay"), 150);
+    EXPECT_EQ(areaRec->Count("enter", ground->GetComponent<BoxCollider2D>()), 0);  // static meets static: not reported
+
+    // A destroyed collider's exit reaches the area only; a disabled area's exit reaches the body only.
+    e.Destroy(resting);
+    Step();
+    EXPECT_EQ(areaRec->Count("exit", restingCol), 1);
+    area->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    EXPECT_EQ(frozenRec->Count("exit"), 1);
+    EXPECT_EQ(areaRec->Count("exit", frozenCol), 0);
+    size_t before = areaRec->events.size();
+    Step(5);
+    EXPECT_EQ(areaRec->events.size(), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, FixedJointHoldsASmallLoadAndBreaksPastItsLimits) {
+    struct Case {
+        float breakForce, breakTorque;
+        bool breaks;
+    } cases[] = {
+        {kInf, kInf, false},
+        {100, 100, false},  // load: weight 9.81 N, torque 19.6 N·m about the anchor
+        {5, kInf, true},
+        {kInf, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.breakForce + c.breakTorque);
+        Log::ClearRecent();
+        Node* anchor = MakeBox("anchor", {0, 10}, {0.2f, 0.2f}, true);
+        anchor->GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
+        Node* load = MakeBox("load", {2, 10}, {1, 1}, true);
+        auto* joint = anchor->AddComponent<FixedJoint2D>();
+        joint->SetConnectedBody(load->GetComponent<Rigidbody2D>());
+        joint->SetBreakForce(c.breakForce);
+        joint->SetBreakTorque(c.breakTorque);
+        Step(50);
+        EXPECT_EQ(c.breaks, anchor->GetComponent<FixedJoint2D>() == nullptr);
+        EXPECT_EQ(c.breaks, load->position().y < 9);
+        EXPECT_EQ(c.breaks, Log::RecentContains("broke"));
+        if (!c.breaks) {
+            EXPECT_NEAR(load->position().y, 10, 0.05f);
+        }
+        e.Destroy(anchor);
+        e.Destroy(load);
+        Step();
+    }
+}
+
+TEST_F(PhysicsTest, JointGoesWithItsBody) {
+    Node* a = MakeBox("a", {0, 10}, {1, 1}, true);
+    Node* b = MakeBox("b", {1, 10}, {1, 1}, true);
+    auto* joint = a->AddComponent<FixedJoint2D>();
+    joint->SetConnectedBody(b->GetComponent<Rigidbody2D>());
+    Step();
+    ASSERT_TRUE(joint->isJoined());
+    e.Destroy(b);
+    Step(3);
+    EXPECT_FALSE(joint->isJoined());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, RaycastTakesTheClosestSolidColliderOnTheMaskedLayers) {
+    Node* trigger = MakeBox("trigger", {2, 0}, {1, 1}, false);
+    trigger->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    Node* layer3 = MakeBox("layer3", {4, 0}, {1, 1}, false);
+    layer3->layer = 3;
+    Node* layer0 = MakeBox("layer0", {6, 0}, {1, 1}, false);
+    Step();
+    struct Case {
+        uint32_t mask;
+        float distance;
+        Node* hit;
+        float at;
+    } cases[] = {
+        {kDefaultLayerMask, kInf, layer0, 5.5f},
+        {1u << 3, kInf, layer3, 3.5f},
+        {kDefaultLayerMask | (1u << 3), kInf, layer3, 3.5f},
+        {kDefaultLayerMask, 5.0f, nullptr, 0},
+        {0, kInf, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        RaycastHit2D h = Physics2D::Raycast({0, 0}, {2, 0}, c.distance, c.mask);
+        EXPECT_EQ(c.hit, h.collider ? h.collider->node() : nullptr);
+        if (!c.hit) continue;
+        EXPECT_NEAR(h.distance, c.at, 1e-3f);
+        EXPECT_NEAR(h.point.x, c.at, 1e-3f);
+        EXPECT_NEAR(h.normal.x, -1, 1e-4f);
+    }
+    auto inside = Physics2D::OverlapPointAll({6.2f, 0.1f});
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0]->node(), layer0);
+    EXPECT_EQ(Physics2D::OverlapBoxAll({2.5f, 0}, {4, 0.5f}, 0, ~0u).size(), 1u);  // the trigger is not listed
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, CompositeMergesTilesIntoFewestRectanglesWithTheRightBounds) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> cells;
+        int fixtures;
+        Rect2 local;  // in cell-grid units of 0.64, before the block's scale
+    } cases[] = {
+        {"one cell", {{0, 0}}, 1, {{-0.5f, -0.5f}, {0.5f, 0.5f}}},
+        {"2x2", {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 1, {{-0.5f, -0.5f}, {1.5f, 1.5f}}},
+        {"L", {{0, 0}, {1, 0}, {0, 1}}, 2, {{-0.5f, -0.5f}, {1.5f, 1.5f}}},
+        {"T", {{0, 0}, {1, 0}, {2, 0}, {1, 1}}, 2, {{-0.5f, -0.5f}, {2.5f, 1.5f}}},
+        {"diagonal pair", {{0, 0}, {1, 1}}, 2, {{-0.5f, -0.5f}, {1.5f, 1.5f}}},
+    };
+    const Vec2 pos{1, 2};
+    const float scale = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* block = MakeBlock(c.cells, pos, scale);
+        auto* comp = block->GetComponent<CompositeCollider2D>();
+        ASSERT_NE(block->GetComponent<Rigidbody2D>(), nullptr);
+        // Right after assembly, before any physics step.
+        Rect2 b = comp->bounds();
+        float k = 0.64f * scale;
+        EXPECT_NEAR(b.min.x, pos.x + c.local.min.x * k, 1e-4f);
+        EXPECT_NEAR(b.min.y, pos.y + c.local.min.y * k, 1e-4f);
+        EXPECT_NEAR(b.max.x, pos.x + c.local.max.x * k, 1e-4f);
+        EXPECT_NEAR(b.max.y, pos.y + c.local.max.y * k, 1e-4f);
+        EXPECT_EQ(comp->shapeCount(), c.fixtures);
+        Step();
+        EXPECT_EQ(comp->fixtureCount(), c.fixtures);
+        int onBody = 0;
+        for (b2Fixture* f = block->GetComponent<Rigidbody2D>()->nativeBody()->GetFixtureList(); f; f = f->GetNext())
+            ++onBody;
+        EXPECT_EQ(onBody, c.fixtures);  // the tiles add none of their own
+        EXPECT_NEAR(block->GetComponent<Rigidbody2D>()->mass(), c.cells.size() * k * k, 1e-3f);
+        e.Destroy(block);
+        Step();
+    }
+    EXPECT_EQ(e.physics().fixtureCount(), 0u);
+}
+
+TEST_F(PhysicsTest, PolygonPathsBecomeConvexPieces) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Vec2>> paths;
+        int pieces;
+    } cases[] = {
+        {"square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 1},
+        {"concave L", {{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}}, 2},
+        {"two paths", {{{0, 0}, {1, 0}, {0, 1}}, {{3, 0}, {4, 0}, {4, 1}}}, 2},
+        {"degenerate", {{{0, 0}, {1, 0}, {2, 0}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = e.CreateNode("poly");
+        auto* poly = n->AddComponent<PolygonCollider2D>();
+        for (size_t i = 0; i < c.paths.size(); ++i) poly->SetPath(static_cast<int>(i), c.paths[i]);
+        EXPECT_EQ(poly->shapeCount(), c.pieces);
+        Step();
+        EXPECT_EQ(poly->fixtureCount(), c.pieces);
+        e.Destroy(n);
+        Step();
+    }
+    // A 16-sided circle-like outline: pieces of at most 8 vertices covering its whole area.
+    Node* n = e.CreateNode("round");
+    auto* poly = n->AddComponent<PolygonCollider2D>();
+    std::vector<Vec2> ring;
+    for (int i = 0; i < 16; ++i) ring.push_back(Vec2{1, 0}.Rotated(i * 22.5f));
+    poly->SetPoints(ring);
+    n->AddComponent<Rigidbody2D>();
+    Step();
+    EXPECT_GE(poly->fixtureCount(), 2);
+    float area = 0.5f * 16 * std::sin(22.5f * kDeg2Rad);
+    EXPECT_NEAR(n->GetComponent<Rigidbody2D>()->mass(), area, 1e-3f);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, SleepingBodyStaysPutAndGetsItsVelocityBack) {
+    Node* n = MakeBox("body", {0, 10}, {1, 1}, true);
+    auto* rb = n->GetComponent<Rigidbody2D>();
+    rb->SetVelocity({3, 0});
+    Step(10);
+    Vec2 v = rb->velocity();
+    Vec3 p = n->position();
+    rb->Sleep();
+    for (int i = 0; i < 30; ++i) {
+        rb->AddForce({50, 50});
+        Step();
+    }
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(n->position(), p);
+    rb->WakeUp();
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_NEAR(rb->velocity().x, v.x, 1e-5f);
+    EXPECT_NEAR(rb->velocity().y, v.y, 1e-5f);
+    Step();
+    EXPECT_GT(n->position().x, p.x);
+    EXPECT_LT(n->position().y, p.y);
+}
+
+TEST_F(PhysicsTest, BodyAskedToSleepBeforeItExistsStartsAsleep) {
+    Node* n = MakeBox("body", {0, 10}, {1, 1}, true);
+    auto* rb = n->GetComponent<Rigidbody2D>();
+    rb->Sleep();
+    Step(10);
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(n->position().y, 10.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, CollisionEnterComesOncePerColliderPair) {
+    // Both sides made of several fixtures: two separate cells on the falling block, a ground of
+    // two boxes under one composite.
+    Node* ground = e.CreateNode("ground");
+    for (float x : {-2.0f, 2.0f}) {
+        auto* b = ground->AddChild("part")->AddComponent<BoxCollider2D>();
+        b->node()->SetLocalPosition({x, -0.5f, 0});
+        b->SetSize({4, 1});
+        b->SetUsedByComposite(true);
+    }
+    ground->AddComponent<CompositeCollider2D>();
+    ground->GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
+    Recorder* groundRec = Record(ground);
+    Node* block = MakeBlock({{0, 0}, {2, 0}}, {0, 1}, 1);
+    Recorder* blockRec = Record(block);
+    Node* child = MakeBox("child", {3, 1}, {0.64f, 0.64f}, false, block);  // a second collider of the same body
+    Recorder* childRec = Record(child);
+    Node* top = MakeBox("top", {0, 2}, {0.5f, 0.5f}, true);
+    Recorder* topRec = Record(top);
+    Step(100);
+    ASSERT_EQ(blockRec->collisions.size(), 3u);  // composite-ground, child-ground, composite-top
+    ASSERT_EQ(childRec->collisions.size(), 1u);
+    ASSERT_EQ(groundRec->collisions.size(), 2u);
+    ASSERT_EQ(topRec->collisions.size(), 1u);
+    const Collision2D& c = childRec->collisions[0];
+    EXPECT_EQ(c.other, ground);
+    EXPECT_EQ(c.collider, ground->GetComponent<CompositeCollider2D>());
+    EXPECT_EQ(c.rigidbody, ground->GetComponent<Rigidbody2D>());
+    EXPECT_NEAR(c.normal.y, 1, 1e-4f);
+    EXPECT_NEAR(c.point.y, 0, 0.05f);
+    EXPECT_EQ(groundRec->collisions[0].other, block);
+    EXPECT_NEAR(groundRec->collisions[0].normal.y, -1, 1e-4f);
+    EXPECT_EQ(topRec->collisions[0].other, block);
+
+    // Freezing switches the block's body type and rescaling rebuilds its fixtures; the box resting
+    // on it keeps touching, so neither is a new touch.
+    block->GetComponent<Rigidbody2D>()->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+    Step(10);
+    block->SetLocalScale({0.98f, 0.98f, 1});
+    Step(60);
+    EXPECT_EQ(blockRec->collisions.size(), 3u);
+    EXPECT_EQ(topRec->collisions.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(PhysicsPrefab, ComponentsReadTheirProperties) {
+    TempDir assets;
+    assets.Write("Prefabs/Thing.json", R"({
+      "name": "Thing",
+      "components": [
+        {"type": "Rigidbody2D", "bodyType": "Kinematic", "constraints": 5, "gravityScale": 0.5,
+         "material": {"friction": 0.1, "bounciness": 0.3}},
+        {"type": "BoxCollider2D", "size": [2, 3], "offset": [1, 0], "isTrigger": true},
+        {"type": "CircleCollider2D", "radius": 0.25, "usedByComposite": true},
+        {"type": "PolygonCollider2D", "points": [[0, 0], [1, 0], [0, 1]],
+         "paths": [[[5, 5], [6, 5], [6, 6]]], "material": {"friction": 0.9}},
+        {"type": "FixedJoint2D", "connectedBody": "@Other", "breakForce": 1000, "breakTorque": 500}
+      ],
+      "children": [{"name": "Other", "components": [{"type": "Rigidbody2D", "bodyType": "Static"}]}]
+    })");
+    assets.Write("Prefabs/Bad.json", R"({"name": "Bad", "components": [{"type": "Rigidbody2D", "bodyType": "Floaty"}]})");
+    TestEngine te(assets.path().string());
+    Node* n = te->Instantiate("Prefabs/Thing");
+    ASSERT_NE(n, nullptr);
+    auto* rb = n->GetComponent<Rigidbody2D>();
+    EXPECT_EQ(rb->bodyType(), RigidbodyType2D::Kinematic);
+    EXPECT_EQ(rb->constraints(), RigidbodyConstraints2D::FreezePositionX | RigidbodyConstraints2D::FreezeRotation);
+    EXPECT_EQ(rb->gravityScale(), 0.5f);
+    EXPECT_EQ(rb->sharedMaterial(), (PhysicsMaterial2D{0.1f, 0.3f}));
+    auto* box = n->GetComponent<BoxCollider2D>();
+    EXPECT_EQ(box->size(), (Vec2{2, 3}));
+    EXPECT_EQ(box->offset(), (Vec2{1, 0}));
+    EXPECT_TRUE(box->isTrigger());
+    EXPECT_TRUE(n->GetComponent<CircleCollider2D>()->usedByComposite());
+    EXPECT_EQ(n->GetComponent<CircleCollider2D>()->radius(), 0.25f);
+    auto* poly = n->GetComponent<PolygonCollider2D>();
+    ASSERT_EQ(poly->pathCount(), 2);
+    EXPECT_EQ(poly->points().size(), 3u);
+    EXPECT_EQ(poly->GetPath(1)[2], (Vec2{6, 6}));
+    EXPECT_EQ(poly->material(), (PhysicsMaterial2D{0.9f, 0}));
+    auto* joint = n->GetComponent<FixedJoint2D>();
+    EXPECT_EQ(joint->connectedBody(), n->FindChild("Other")->GetComponent<Rigidbody2D>());
+    EXPECT_EQ(joint->breakForce(), 1000.0f);
+    EXPECT_EQ(joint->breakTorque(), 500.0f);
+    te.Step(1, kStep);
+    EXPECT_TRUE(joint->isJoined());
+
+    Log::ClearRecent();
+    EXPECT_EQ(te->Instantiate("Prefabs/Bad"), nullptr);
+    EXPECT_TRUE(Log::RecentContains("Floaty"));
+}
+
+}  // namespace
