@@ -204,13 +204,15 @@ def hud():
 
 def area(name, pos, w, h):
     pts = [[-w / 2, -h / 2], [w / 2, -h / 2], [w / 2, h / 2], [-w / 2, h / 2]]
-    return node(name, [{"type": "PolygonCollider2D", "points": pts, "isTrigger": True}], position=list(pos))
+    # Only the outline is read (to pick random points); a disabled collider costs nothing per step.
+    return node(name, [{"type": "PolygonCollider2D", "points": pts, "isTrigger": True, "enabled": False}],
+                position=list(pos))
 
 
 def main_scene():
     materials = [{"friction": round(0.04 + 0.056 * i, 3), "bounciness": 0} for i in range(11)]
     camera = node("Main Camera", [{"type": "Camera", "orthographicSize": 12, "backgroundColor": "#8fd3ff"}], [
-        node("BirthPoint", [{"type": "BoxCollider2D", "size": [3.5, 2.2], "isTrigger": True},
+        node("BirthPoint", [{"type": "BoxCollider2D", "size": [3.5, 2.2], "isTrigger": True, "enabled": False},
                             sprite("Images/fx/birth", ORDER_GUIDE, color=[1, 1, 1, 0.35])], position=[0, 8.4, 20]),
         node("Target", [sprite("Images/fx/guide", ORDER_GUIDE, color=[1, 1, 1, 1], pivot=[0.5, 1], flipY=True)],
              position=[0, 2, 20], scale=[1, 9, 1]),
