@@ -67,7 +67,7 @@ public:
     }
     template <class T>
     bool Read(std::string_view key, T*& out) const {
-        static_assert(std::is_base_of_v<Object, T>);
+        static_assert(std::is_base_of_v<::engine::Object, T>);
         std::string path;
         if (!ReadRefPath(key, path)) return false;
         T** slot = &out;
