@@ -1,4 +1,5 @@
 // Spawning of blocks, the next-block choice and its preview.
+#include <fmt/format.h>
 #include <algorithm>
 
 #include "engine/core/Engine.h"
@@ -145,7 +146,7 @@ CubeController* GameMgr::CreateCubeObj() {
         if (CubeController* old = TouchPanel::Instance->cube.get()) old->dirX = 0;
         TouchPanel::Instance->cube = block;
     }
-    block->node()->name = "c" + std::to_string(p.index + 1);
+    block->node()->name = fmt::format("c{}", p.index + 1);
     p.index = p.index >= 100000000 ? 1 : p.index + 1;
     if (target) target->SetLocalPosition({0, 2, 20});
     float m = 1;
@@ -168,7 +169,7 @@ CubeController* GameMgr::CreateCubeObj() {
     block->node()->SetLocalScale({s, s, s});
     if (countView) {
         if (p.surplus < 20) PlayAnim(countView.get(), "red");
-        countView->text = "x" + std::to_string(p.surplus);
+        countView->text = fmt::format("x{}", p.surplus);
     }
     Vec3 bp = birthPoint ? birthPoint->position() : Vec3{};
     block->node()->SetPosition({bp.x + engine::Random::Float(-1, 1), bp.y, 0});

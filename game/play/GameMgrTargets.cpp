@@ -1,4 +1,5 @@
 // Height measurement, targets, the target line and the camera.
+#include <fmt/format.h>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -149,7 +150,7 @@ void GameMgr::RunRewardCallback(bool isNext) {
         p.Rewards["gold"] += g;
         if (mainView && mainView->goldCountText) {
             PlayAnim(mainView->goldCountText.get(), "add");
-            mainView->goldCountText->text = "x" + std::to_string(p.Rewards["gold"]);
+            mainView->goldCountText->text = fmt::format("x{}", p.Rewards["gold"]);
         }
         tip(Loc::Get("获得金块+") + std::to_string(g));
     }
@@ -158,7 +159,7 @@ void GameMgr::RunRewardCallback(bool isNext) {
         p.Rewards["stick"] += s;
         if (mainView && mainView->stickCountText) {
             PlayAnim(mainView->stickCountText.get(), "add");
-            mainView->stickCountText->text = "x" + std::to_string(p.Rewards["stick"]);
+            mainView->stickCountText->text = fmt::format("x{}", p.Rewards["stick"]);
         }
         tip(Loc::Get("获得黏块+") + std::to_string(s));
     }
@@ -168,7 +169,7 @@ void GameMgr::RunRewardCallback(bool isNext) {
         p.surplus += c;
         if (countView) {
             PlayAnim(countView.get(), "add");
-            countView->text = "x" + std::to_string(p.surplus);
+            countView->text = fmt::format("x{}", p.surplus);
         }
         tip(Loc::Get("获得砖块+") + std::to_string(c));
     }

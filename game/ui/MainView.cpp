@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include "game/ui/MainView.h"
 
 #include "engine/core/Engine.h"
@@ -47,8 +48,8 @@ void MainView::Awake() { SettingsView::Adapter(); }
 
 void MainView::Start() {
     auto& p = DataMgr::GameData->player;
-    if (goldCountText) goldCountText->text = "x" + std::to_string(p.Rewards["gold"]);
-    if (stickCountText) stickCountText->text = "x" + std::to_string(p.Rewards["stick"]);
+    if (goldCountText) goldCountText->text = fmt::format("x{}", p.Rewards["gold"]);
+    if (stickCountText) stickCountText->text = fmt::format("x{}", p.Rewards["stick"]);
     Play(goldCountText.get(), "add");
     Play(stickCountText.get(), "add");
 }
@@ -122,11 +123,11 @@ void MainView::OnGold() {
         p.Rewards["gold"] -= 1;
         if (t == 2) {
             p.Rewards["stick"] += 1;
-            if (stickCountText) stickCountText->text = "x" + std::to_string(p.Rewards["stick"]);
+            if (stickCountText) stickCountText->text = fmt::format("x{}", p.Rewards["stick"]);
             Play(stickCountText.get(), "add");
         }
     }
-    if (goldCountText) goldCountText->text = "x" + std::to_string(p.Rewards["gold"]);
+    if (goldCountText) goldCountText->text = fmt::format("x{}", p.Rewards["gold"]);
     if (p.Rewards["gold"] < 20) Play(goldCountText.get(), "red");
 }
 
@@ -144,11 +145,11 @@ void MainView::OnStick() {
         p.Rewards["stick"] -= 1;
         if (t == 1) {
             p.Rewards["gold"] += 1;
-            if (goldCountText) goldCountText->text = "x" + std::to_string(p.Rewards["gold"]);
+            if (goldCountText) goldCountText->text = fmt::format("x{}", p.Rewards["gold"]);
             Play(goldCountText.get(), "add");
         }
     }
-    if (stickCountText) stickCountText->text = "x" + std::to_string(p.Rewards["stick"]);
+    if (stickCountText) stickCountText->text = fmt::format("x{}", p.Rewards["stick"]);
     if (p.Rewards["stick"] < 20) Play(stickCountText.get(), "red");
 }
 

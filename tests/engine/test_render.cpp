@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +45,7 @@ bool Near(Color32 a, Color32 b, int tol = 4) {
 }
 
 std::string Str(Color32 c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+    return fmt::format("({},{},{})", c.r, c.g, c.b);
 }
 
 // The camera shows 9.6 units over 960 px: 100 px per unit, world (0, 0) at pixel (270, 480).
