@@ -215,8 +215,8 @@ def main_scene():
         node("BirthPoint", [{"type": "BoxCollider2D", "size": [3.5, 2.2], "isTrigger": True, "enabled": False},
                             sprite("Images/fx/birth", ORDER_GUIDE, color=[1, 1, 1, 0.35])], position=[0, 8.4, 20]),
         # The guide picture is faint on its own; two layers make the column readable over the sky.
-        node("Target", [sprite("Images/fx/guide", ORDER_GUIDE, color=[1, 1, 1, 1], pivot=[0.5, 1], flipY=True)],
-             [node("Glow", [sprite("Images/fx/guide", ORDER_GUIDE, color=[1, 1, 1, 1], pivot=[0.5, 1], flipY=True)])],
+        node("Target", [sprite("Images/fx/guide", ORDER_GUIDE, color=[1, 1, 1, 1], pivot=[0.5, 0], flipY=True)],
+             [node("Glow", [sprite("Images/fx/guide", ORDER_GUIDE, color=[1, 1, 1, 1], pivot=[0.5, 0], flipY=True)])],
              position=[0, 2, 20], scale=[1, 9, 1]),
         area("CloudAreaLeft", (-10, 3, 20), 3, 14), area("CloudAreaRight", (10, 3, 20), 3, 14),
         area("StoneAreaLeft", (-9, 13, 20), 4, 3), area("StoneAreaRight", (9, 13, 20), 4, 3),
