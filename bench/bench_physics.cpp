@@ -1,6 +1,8 @@
 // A tower of composite-outline blocks stepped through the engine (one frame = one physics step,
 // no other components) against the same bodies in a bare Box2D world, timed in the same run.
 // Counters: wrapper_us and bare_us per step, ratio = wrapper / bare (goal: at most 1.10).
+// The wrapper's own cost is one transformVersion read per body, the write-back of awake bodies
+// and the engine frame; it saves Box2D's per-step force clearing when no force was applied.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -147,13 +149,12 @@ void BM_Tower(benchmark::State& state) {
     auto bare = CloneWorld(e.physics().nativeWorld());
     // Let both settle the way a tower in play does (frozen blocks asleep, the top at rest).
     const int warmup = static_cast<int>(state.range(1));
-    int awakeAtStart = 0;
     for (int i = 0; i < warmup; ++i) {
         e.Step(kStep);
         bare->Step(kStep, 8, 3);
     }
 
-    awakeAtStart = AwakeDynamic(bare.get());
+    const int awakeAtStart = AwakeDynamic(bare.get());
     using Clock = std::chrono::steady_clock;
     double wrapperNs = 0, bareNs = 0;
     for (auto _ : state) {
@@ -186,10 +187,10 @@ BENCHMARK(BM_Tower)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
-// Settled: after 6 s, frozen blocks and the resting top asleep.
+// Settled: after 30 s, frozen blocks and the resting top asleep.
 BENCHMARK(BM_Tower)
     ->Name("Settled")
-    ->ArgsProduct({{50, 200, 1000}, {300}})
+    ->ArgsProduct({{50, 200, 1000}, {1500}})
     ->UseManualTime()
     ->Iterations(2000)
     ->Repetitions(5)

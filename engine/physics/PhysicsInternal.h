@@ -135,6 +135,8 @@ private:
     void SyncCollider(Collider2D* c);
     void SyncJoint(FixedJoint2D* j);
     void CreateBody(Rigidbody2D* rb);
+    void DropBody(Rigidbody2D* rb);
+    void Teardown(Collider2D* c, bool deliverExits);
     void DestroyBody(BodyLink& link);
     void AddLink(BodyLink& link);
     void RemoveLink(BodyLink& link);

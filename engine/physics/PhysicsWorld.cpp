@@ -240,7 +240,7 @@ void World::Enable(Rigidbody2D* rb) {
         if (j->_world == this && j->isActiveAndEnabled()) Queue(j);
 }
 
-void World::Disable(Rigidbody2D* rb) {
+void World::DropBody(Rigidbody2D* rb) {
     RemoveIndexed(_dirtyBodies, rb->_queueIndex, [](Rigidbody2D* x) -> int& { return x->_queueIndex; });
     if (b2Body* b = rb->_link.body) {
         // Kept for a later enable.
@@ -248,12 +248,17 @@ void World::Disable(Rigidbody2D* rb) {
         rb->_angularVelocity = b->GetAngularVelocity() * kRad2Deg;
         DestroyBody(rb->_link);
     }
+}
+
+void World::Disable(Rigidbody2D* rb) {
+    DropBody(rb);
     // Its colliders now belong to a body further up, or get static bodies of their own.
     MarkSubtree(rb->node());
 }
 
 void World::Forget(Rigidbody2D* rb) {
-    Disable(rb);
+    // Also reached from a destructor, with the node half torn down: no walking it.
+    DropBody(rb);
     std::erase_if(_pendingForces, [rb](const Ref<Rigidbody2D>& r) { return r.get() == rb || !r; });
     RemoveIndexed(_allBodies, rb->_allIndex, [](Rigidbody2D* x) -> int& { return x->_allIndex; });
     rb->_world = nullptr;
@@ -266,10 +271,12 @@ void World::Enable(Collider2D* c) {
     if (dynamic_cast<CompositeCollider2D*>(c)) MarkSubtree(c->node());
 }
 
-void World::Disable(Collider2D* c) {
+void World::Disable(Collider2D* c) { Teardown(c, true); }
+
+void World::Teardown(Collider2D* c, bool deliverExits) {
     RemoveIndexed(_dirtyColliders, c->_queueIndex, [](Collider2D* x) -> int& { return x->_queueIndex; });
-    LeaveTriggers(c, true);
-    DropTrigger(c, true);
+    LeaveTriggers(c, deliverExits);
+    DropTrigger(c, deliverExits);
     DropFixtures(c, false);
     if (CompositeCollider2D* k = c->_feeding) {
         std::erase(k->_members, c);
@@ -287,7 +294,8 @@ void World::Disable(Collider2D* c) {
 }
 
 void World::Forget(Collider2D* c) {
-    Disable(c);
+    // After OnDisable nothing is left to report; from a destructor nothing may be called.
+    Teardown(c, false);
     for (size_t i = 0; i < _heldPairs.size();) {
         if (_heldPairs[i].a == c || _heldPairs[i].b == c) {
             _pairs.erase(_heldPairs[i]);
@@ -868,17 +876,17 @@ void World::OnEndContact(b2Contact* contact) {
 void World::ExpireHeldPairs() {
     for (size_t i = 0; i < _heldPairs.size();) {
         auto it = _pairs.find(_heldPairs[i]);
-        bool drop = it == _pairs.end() || it->second.count > 0 || it->second.held <= 0;
-        if (!drop && --it->second.held <= 0) {
-            _pairs.erase(it);
-            drop = true;
+        bool keep = false;
+        if (it != _pairs.end()) {
+            if (it->second.count > 0) it->second.held = 0;  // came back
+            else if (--it->second.held > 0) keep = true;     // still waiting
+            else _pairs.erase(it);                            // gone for good
         }
-        if (drop) {
-            if (it != _pairs.end() && it->second.count > 0) it->second.held = 0;
+        if (keep) {
+            ++i;
+        } else {
             _heldPairs[i] = _heldPairs.back();
             _heldPairs.pop_back();
-        } else {
-            ++i;
         }
     }
 }

@@ -9,6 +9,11 @@
 //   3. Box2D steps; frozen axes are restored; awake bodies write their place back to their nodes;
 //   4. fixed joints past their break force or torque break;
 //   5. collision enters, then trigger exits / enters / stays are delivered to components.
+// OnCollisionEnter2D goes to the components of each side's rigidbody node (and of the collider's
+// own node when that differs), once when two colliders start touching however many fixtures
+// touch; Collision2D.other is the other collider's rigidbody node (its own node without one),
+// normal points from the other collider towards the receiver. Switching a body's type (freezing)
+// or rebuilding its fixtures (rescaling) is not a new touch for colliders that stay in contact.
 // Box2D's callbacks only record; bodies are made and destroyed outside Box2D's step.
 #include <cstddef>
 #include <memory>
