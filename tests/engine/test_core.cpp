@@ -103,8 +103,9 @@ TEST_F(CoreTest, DestroyIsDeferredAndStopsCallsAtOnce) {
     Ref<Node> handle(victim);
     Ref<Probe> probeHandle(probe);
     killer->victim = victim;  // killer updates before the victim in creation order
+    events.clear();
     t.Step(1);
-    EXPECT_EQ(probe->updates, 1) << "a destroyed node must get no further calls";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "p:Update"), 0) << "a destroyed node must get no further calls";
     EXPECT_FALSE(handle) << "freed at the end of the frame";
     EXPECT_FALSE(probeHandle);
     EXPECT_NE(std::find(events.begin(), events.end(), "p:OnDestroy"), events.end());
