@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -248,7 +249,7 @@ void ForEachTile(engine::Node* block, Fn fn) {
 }
 }  // namespace
 
-void CubeController::ChangePicture() {
+void CubeController::RePicture(const std::function<void(engine::Node*)>& turn) {
     if (cubeType < 0 || !cell) return;
     ForEachTile(node(), [&](engine::Node* tile, CuteView* cv) {
         if (!cv->data) return;
@@ -258,37 +259,25 @@ void CubeController::ChangePicture() {
         if (!r) return;
         if (auto* view = Renderer(tile, "View")) {
             view->SetSprite("Images/" + colorStr + "/" + std::to_string(r->Pic));
-            view->node()->RotateZ(-90);
+            turn(view->node());
         }
         if (auto* ice = Renderer(tile, "Image")) {
             ice->SetSprite("Images/冰/" + std::to_string(r->Pic));
-            ice->node()->RotateZ(-90);
+            turn(ice->node());
         }
         cv->data = r;
     });
 }
 
+// After a quarter turn the pictures turn back by -90 so they stay upright on screen.
+void CubeController::ChangePicture() {
+    RePicture([](engine::Node* n) { n->RotateZ(-90); });
+}
+
 void CubeController::ChangePicture2(float rot) {
-    if (cubeType < 0 || !cell) return;
-    ForEachTile(node(), [&](engine::Node* tile, CuteView* cv) {
-        if (!cv->data) return;
-        std::string first, third;
-        if (!SplitTileNumber(cv->data->Number, first, third)) return;
-        auto r = DataMgr::GetCuteData(first + "_" + std::to_string(cell->index) + "_" + third);
-        if (!r) return;
-        auto turn = [rot](engine::SpriteRenderer* s) {
-            Vec3 e = s->node()->localEulerAngles();
-            s->node()->SetLocalEulerAngles({e.x, e.y, rot});
-        };
-        if (auto* view = Renderer(tile, "View")) {
-            view->SetSprite("Images/" + colorStr + "/" + std::to_string(r->Pic));
-            turn(view);
-        }
-        if (auto* ice = Renderer(tile, "Image")) {
-            ice->SetSprite("Images/冰/" + std::to_string(r->Pic));
-            turn(ice);
-        }
-        cv->data = r;
+    RePicture([rot](engine::Node* n) {
+        Vec3 e = n->localEulerAngles();
+        n->SetLocalEulerAngles({e.x, e.y, rot});
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ public:
     std::string lastLandingSound;
 
 private:
+    // Shows each tile the picture of the block's current key; `turn` orients the pictures.
+    void RePicture(const std::function<void(engine::Node*)>& turn);
     void ApplyIce(float a);
     void SetMaterialIndex(int index);
     static constexpr double kLandingLookBack = 0.2;

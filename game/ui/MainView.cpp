@@ -109,7 +109,9 @@ void MainView::ChangeScene(const std::string& str) {
     else swap();  // no curtain to wait for
 }
 
-void MainView::OnGold() {
+// Spends one item of `kind` (1 gold, 2 jelly) to change the next block; an item of the other
+// kind that was waiting comes back.
+void MainView::UseItem(int kind) {
     GameMgr* m = GameMgr::Instance;
     if (!m || !m->nextCubeData) return;
     int t = m->nextCubeData->type;
@@ -117,41 +119,27 @@ void MainView::OnGold() {
         if (UiMgr::Instance) UiMgr::Instance->Tips.push_back(Loc::Get("特殊方块不能改变"));
         return;
     }
+    const bool gold = kind == 1;
+    const char* own = gold ? "gold" : "stick";
+    const char* other = gold ? "stick" : "gold";
+    engine::Label* ownText = gold ? goldCountText.get() : stickCountText.get();
+    engine::Label* otherText = gold ? stickCountText.get() : goldCountText.get();
     auto& p = DataMgr::GameData->player;
-    if (p.Rewards["gold"] > 0 && m->ResetNextCubeData(1, "金")) {
-        p.nextCube = 1;
-        p.Rewards["gold"] -= 1;
-        if (t == 2) {
-            p.Rewards["stick"] += 1;
-            if (stickCountText) stickCountText->text = fmt::format("x{}", p.Rewards["stick"]);
-            Play(stickCountText.get(), "add");
+    if (p.Rewards[own] > 0 && m->ResetNextCubeData(kind, gold ? "金" : "果冻")) {
+        p.nextCube = kind;
+        p.Rewards[own] -= 1;
+        if (t == (gold ? 2 : 1)) {
+            p.Rewards[other] += 1;
+            if (otherText) otherText->text = fmt::format("x{}", p.Rewards[other]);
+            Play(otherText, "add");
         }
     }
-    if (goldCountText) goldCountText->text = fmt::format("x{}", p.Rewards["gold"]);
-    if (p.Rewards["gold"] < 20) Play(goldCountText.get(), "red");
+    if (ownText) ownText->text = fmt::format("x{}", p.Rewards[own]);
+    if (p.Rewards[own] < 20) Play(ownText, "red");
 }
 
-void MainView::OnStick() {
-    GameMgr* m = GameMgr::Instance;
-    if (!m || !m->nextCubeData) return;
-    int t = m->nextCubeData->type;
-    if (t == -1) {
-        if (UiMgr::Instance) UiMgr::Instance->Tips.push_back(Loc::Get("特殊方块不能改变"));
-        return;
-    }
-    auto& p = DataMgr::GameData->player;
-    if (p.Rewards["stick"] > 0 && m->ResetNextCubeData(2, "果冻")) {
-        p.nextCube = 2;
-        p.Rewards["stick"] -= 1;
-        if (t == 1) {
-            p.Rewards["gold"] += 1;
-            if (goldCountText) goldCountText->text = fmt::format("x{}", p.Rewards["gold"]);
-            Play(goldCountText.get(), "add");
-        }
-    }
-    if (stickCountText) stickCountText->text = fmt::format("x{}", p.Rewards["stick"]);
-    if (p.Rewards["stick"] < 20) Play(stickCountText.get(), "red");
-}
+void MainView::OnGold() { UseItem(1); }
+void MainView::OnStick() { UseItem(2); }
 
 void MainView::ReShowDangers() {
     for (auto& t : tips)

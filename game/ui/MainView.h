@@ -47,6 +47,7 @@ public:
     void Deserialize(engine::PropReader& r) override;
 
 private:
+    void UseItem(int kind);
     void SwapScene();
     std::string SpriteFor(int rare) const;
 };
