@@ -1,0 +1,410 @@
+// The play field driven frame by frame: spawning, landing, control, block rules, lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/FixedJoint2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/blocks/CubeCell.h"
+#include "game/ui/DeadView.h"
+#include "tests/scenario/PlayfieldSupport.h"
+
+using namespace game;
+using playfield::AfterTurn;
+using playfield::Constraints;
+using playfield::Field;
+using playfield::FramesToReach;
+using playfield::kDt;
+
+namespace {
+
+TEST(Spawning, BlockComesAtBirthPointSinksLandsAndHandsOver) {
+    Field f;
+    ASSERT_NE(f.m, nullptr);
+    const int before = f.player().surplus;
+    const int spawnFrame = FramesToReach(0.2f);  // start-up requested it in frame 1
+    f.Step(spawnFrame - 2);
+    EXPECT_EQ(f.Block("c1"), nullptr) << "spawned before 0.2 s";
+    // The birth point rides with the camera, which moves after the spawn in the same frame.
+    const engine::Vec3 birth = f.m->birthPoint->position();
+    f.Step(1);
+    CubeController* c1 = f.Block("c1");
+    ASSERT_NE(c1, nullptr);
+    const engine::Vec3 p = c1->node()->position();
+    EXPECT_FLOAT_EQ(p.y, birth.y);
+    EXPECT_LE(std::fabs(p.x - birth.x), 1.0f);
+    EXPECT_EQ(f.player().surplus, before - 1);
+    EXPECT_EQ(TouchPanel::Instance->cube.get(), c1);
+    EXPECT_FALSE(c1->isDead);
+
+    f.Step(10);
+    const float sunk = 10 * kDt * f.m->curTarget->DownSpeed;
+    EXPECT_NEAR(c1->node()->position().y, p.y - sunk, 1e-4f);
+    EXPECT_NEAR(f.m->target->position().y, c1->node()->position().y, 1e-4f) << "the drop guide follows";
+
+    ASSERT_TRUE(f.Land(c1));
+    EXPECT_EQ(Constraints(c1), kFreezeNothing);
+    EXPECT_FALSE(f.m->target->activeSelf());
+    // The landing frame already counted towards the next spawn's 0.2 s.
+    const int rest = FramesToReach(0.2f) - 1;
+    f.Step(rest - 1);
+    EXPECT_EQ(f.Block("c2"), nullptr);
+    f.Step(1);
+    CubeController* c2 = f.Block("c2");
+    ASSERT_NE(c2, nullptr);
+    EXPECT_EQ(TouchPanel::Instance->cube.get(), c2);
+    EXPECT_EQ(f.player().surplus, before - 2);
+}
+
+TEST(Spawning, ItemPaidSpawnKeepsBudgetAndSpentBudgetEndsInGameOver) {
+    Field f;
+    CubeController* c1 = f.WaitFor("c1");
+    ASSERT_NE(c1, nullptr);
+    f.player().surplus = 0;
+    f.player().nextCube = 1;
+    ASSERT_TRUE(f.Land(c1));
+    CubeController* c2 = f.WaitFor("c2");
+    ASSERT_NE(c2, nullptr) << "an item pays this spawn";
+    EXPECT_EQ(f.player().surplus, 0);
+    EXPECT_EQ(f.player().nextCube, 0);
+
+    engine::Log::ClearRecent();
+    ASSERT_TRUE(f.Land(c2));
+    f.StepUntil([&] { return f.player().surplus < 0; }, 40);
+    EXPECT_EQ(f.player().surplus, -1);
+    EXPECT_TRUE(engine::Log::RecentContains("GameOver"));
+    EXPECT_NE(Field::View<DeadView>(), nullptr) << "the revive dialog is open";
+    EXPECT_TRUE(f.m->isPause);
+    f.Step(40);
+    EXPECT_EQ(f.player().surplus, -1) << "no further attempt while the dialog is open";
+    EXPECT_EQ(f.Block("c3"), nullptr);
+    EXPECT_TRUE(f.m->_isCreateCube) << "the spawn is tried again once the field runs";
+}
+
+// No float displacement measures exactly 60 (or 120, -60, -120) degrees with the panel's
+// formula (atan2 in degrees, y up), so a bound is checked from its two nearest sides: the
+// displacement whose measured angle is the closest one below (side -1) or above (side +1).
+engine::Vec2 NextTo(float deg, int side) {
+    const double r = deg * 3.14159265358979323846 / 180.0;
+    const float x = std::cos(r) < 0 ? -1.0f : 1.0f;
+    float y = static_cast<float>(std::tan(r) * x);
+    for (int i = 0; i < 64; ++i) y = std::nextafter(y, -INFINITY);
+    engine::Vec2 best{x, y};
+    float bestGap = INFINITY;
+    for (int i = 0; i < 128; ++i, y = std::nextafter(y, INFINITY)) {
+        const float gap = (std::atan2(y, x) * 57.29578f - deg) * static_cast<float>(side);
+        if (gap > 0 && gap < bestGap) {
+            bestGap = gap;
+            best = {x, y};
+        }
+    }
+    EXPECT_LT(bestGap, 1e-4f) << "no displacement next to " << deg;
+    return best;
+}
+
+engine::PointerEvent At(engine::Vec2 screen) {
+    engine::PointerEvent e;
+    e.position = screen;
+    return e;
+}
+
+TEST(TouchControl, DisplacementAngleDecidesTheGestureOfAPress) {
+    Field f;
+    CubeController* c = f.WaitFor("c1");
+    ASSERT_NE(c, nullptr);
+    TouchPanel* panel = TouchPanel::Instance;
+    struct Row {
+        float deg;
+        int side;    // 0: the angle itself; -1/+1: the nearest displacement below/above it
+        int action;  // 1 move, 2 turn, 3 fast drop
+    };
+    const Row rows[] = {
+        {60, -1, 1},   {60, 1, 2},   {120, -1, 2}, {120, 1, 1}, {-60, 1, 1}, {-60, -1, 3}, {-120, 1, 3},
+        {-120, -1, 1}, {0, 0, 1},    {180, 0, 1},  {61, 0, 2},  {90, 0, 2},  {119, 0, 2},  {-90, 0, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.deg << " side " << row.side);
+        const double r = row.deg * 3.14159265358979323846 / 180.0;
+        engine::Vec2 v = row.side != 0 ? NextTo(row.deg, row.side)
+                                       : engine::Vec2{static_cast<float>(100 * std::cos(r)),
+                                                      static_cast<float>(100 * std::sin(r))};
+        const int index = c->cell->index;
+        const float x = c->node()->position().x;
+        // Pressed at the screen origin, so the screen offset (y down) is the displacement exactly.
+        panel->OnPointerDown(At({0, 0}));
+        panel->OnDrag(At({v.x, -v.y}));
+        EXPECT_EQ(panel->actionType, row.action);
+        EXPECT_EQ(c->cell->index, row.action == 2 ? AfterTurn(index) : index);
+        EXPECT_EQ(c->speed, row.action == 3 ? 3 : 1);
+        if (row.action != 1) {
+            EXPECT_EQ(c->node()->position().x, x);
+        } else if (v.x != 0) {
+            EXPECT_NE(c->node()->position().x, x) << "the first drag step already moves";
+        }
+        panel->OnPointerUp(At({v.x, -v.y}));
+        EXPECT_EQ(c->speed, 1);
+        EXPECT_EQ(panel->actionType, 0);
+    }
+}
+
+TEST(TouchControl, UpwardSwipeTurnsOncePerPress) {
+    Field f;
+    CubeController* c = f.WaitFor("c1");
+    ASSERT_NE(c, nullptr);
+    TouchPanel* panel = TouchPanel::Instance;
+    const int index = c->cell->index;
+    const int once = AfterTurn(index);
+    panel->OnPointerDown(At({200, 600}));
+    panel->OnDrag(At({200, 500}));
+    const float x = c->node()->position().x;
+    panel->OnDrag(At({200, 400}));
+    panel->OnDrag(At({320, 400}));
+    EXPECT_EQ(c->cell->index, once);
+    EXPECT_EQ(c->node()->position().x, x) << "a turn press never moves";
+    panel->OnPointerUp(At({320, 400}));
+    panel->OnPointerDown(At({200, 600}));
+    panel->OnDrag(At({200, 500}));
+    EXPECT_EQ(c->cell->index, AfterTurn(once)) << "a new press turns again";
+}
+
+TEST(TouchControl, KeysTurnAndDropFast) {
+    Field f;
+    CubeController* c = f.WaitFor("c1");
+    ASSERT_NE(c, nullptr);
+    engine::Input* in = engine::Input::Current();
+    ASSERT_NE(in, nullptr);
+    const int index = c->cell->index;
+    in->InjectKey(engine::Key::W, true);
+    in->InjectKey(engine::Key::S, true);
+    f.Step();
+    EXPECT_EQ(c->cell->index, AfterTurn(index));
+    EXPECT_EQ(c->speed, 1) << "a turn takes the whole frame";
+    in->InjectKey(engine::Key::W, false);
+    in->InjectKey(engine::Key::S, false);
+    f.Step();
+    in->InjectKey(engine::Key::Down, true);
+    f.Step();
+    EXPECT_EQ(c->speed, 3);
+    in->InjectKey(engine::Key::Down, false);
+    f.Step();
+    EXPECT_EQ(c->speed, 1);
+}
+
+TEST(TouchControl, DragStepIsLimitedByTheBlockState) {
+    Field f;
+    CubeController* c = f.WaitFor("c1");
+    ASSERT_NE(c, nullptr);
+    engine::Camera* cam = f.m->_main;
+    auto drag = [&](float delta) {
+        const float w0 = 0.25f;
+        c->oldMovePosX = w0;
+        const float x = c->node()->position().x;
+        engine::Vec3 screen = cam->WorldToScreenPoint({w0 + delta, 0, 0});
+        c->TouchMove({screen.x, screen.y, 0});
+        return c->node()->position().x - x;
+    };
+    struct Row {
+        float delta, falling, landed;
+    };
+    const Row rows[] = {{3, 0.5f, 1.0f / 6}, {-3, -0.5f, -1.0f / 6}, {0.1f, 0.1f, 0.1f}};
+    for (const Row& r : rows) EXPECT_NEAR(drag(r.delta), r.falling, 1e-4f) << r.delta;
+    ASSERT_TRUE(f.Land(c));
+    for (const Row& r : rows) EXPECT_NEAR(drag(r.delta), r.landed, 1e-4f) << r.delta;
+}
+
+engine::SpriteRenderer* TilePicture(CubeController* c, const char* holder) {
+    for (size_t i = 0; i < c->node()->childCount(); ++i) {
+        engine::Node* tile = c->node()->GetChild(i);
+        if (!tile->GetComponent<CuteView>()) continue;
+        if (engine::Node* n = tile->FindChild(holder)) return n->GetComponent<engine::SpriteRenderer>();
+    }
+    return nullptr;
+}
+
+TEST(BlockRules, GoldFreezesATenthOfASecondAfterLanding) {
+    Field f;
+    f.m->nextCubeData = f.m->GetNextCubeData(kGold);
+    CubeController* c = f.WaitFor("c1");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->cubeType, kGold);
+    ASSERT_TRUE(f.Land(c));  // the landing frame is the first counted
+    f.Step(FramesToReach(0.1f) - 2);
+    EXPECT_EQ(Constraints(c), kFreezeNothing) << "frozen before 0.1 s";
+    f.Step(1);
+    EXPECT_EQ(Constraints(c), kFreezeAllMotion);
+}
+
+TEST(BlockRules, BlockTouchingJellyIsFixedToItATenthOfASecondLater) {
+    Field f;
+    f.m->nextCubeData = f.m->GetNextCubeData(kJelly);
+    CubeController* jelly = f.WaitFor("c1");
+    ASSERT_NE(jelly, nullptr);
+    ASSERT_TRUE(f.Land(jelly));
+    CubeController* c = f.WaitFor("c2");
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(f.Land(c));
+    ASSERT_TRUE(c->_isStick) << "the first contact is the jelly block";
+    f.Step(FramesToReach(0.1f) - 2);
+    EXPECT_EQ(c->node()->GetComponent<engine::FixedJoint2D>(), nullptr);
+    f.Step(1);
+    auto* joint = c->node()->GetComponent<engine::FixedJoint2D>();
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->connectedBody(), jelly->body);
+    EXPECT_EQ(joint->breakForce(), 1000);
+    EXPECT_EQ(joint->breakTorque(), 1000);
+    EXPECT_EQ(jelly->node()->GetComponent<engine::FixedJoint2D>(), nullptr) << "the jelly block itself sticks to nothing";
+}
+
+TEST(BlockRules, DamageShowsCracksThenBlowsTheBlockUp) {
+    Field f;
+    CubeController* c = f.WaitFor("c1");
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(f.Land(c));
+    struct Row {
+        float add;
+        const char* crack;
+    };
+    const Row rows[] = {{9.9f, ""}, {0.1f, "少"}, {29.9f, "少"}, {0.1f, "中"}, {30, "多"}, {29, "多"}};
+    for (const Row& r : rows) {
+        c->AddHp(r.add);
+        EXPECT_EQ(c->breakStr, r.crack) << "at " << c->health;
+    }
+    ASSERT_NE(TilePicture(c, "Image2"), nullptr);
+    EXPECT_EQ(TilePicture(c, "Image2")->sprite().rfind("Images/多/", 0), 0u) << TilePicture(c, "Image2")->sprite();
+    engine::Ref<engine::Node> node(c->node());
+    c->AddHp(1);
+    EXPECT_TRUE(c->_isDead);
+    EXPECT_EQ(TilePicture(c, "Image2")->sprite().rfind("Images/多/", 0), 0u) << "the last cracks stay";
+    c->AddHp(50);
+    EXPECT_EQ(c->health, 100) << "damage after the explosion counts for nothing";
+    f.Step(FramesToReach(0.1f) - 1);
+    EXPECT_TRUE(node.get()) << "gone before 0.1 s";
+    f.Step(1);
+    EXPECT_FALSE(node.get());
+}
+
+TEST(BlockRules, OnlyOrdinaryBlocksTakeDamageAndIce) {
+    Field f;
+    auto data = DataMgr::GetCubeData(1);
+    ASSERT_NE(data, nullptr);
+    CubeController* gold = GameMgr::Create(*data, "金", f.m->cubes.get());
+    gold->cubeType = kGold;
+    CubeController* jelly = GameMgr::Create(*data, "果冻", f.m->cubes.get());
+    jelly->cubeType = kJelly;
+    CubeController* odd = GameMgr::Create2(*DataMgr::GetCubeData("cube_6_1"), "1");
+    f.m->Create3(1, {20, 0, 0});
+    CubeController* platform = f.Block("Stable");
+    for (CubeController* c : {gold, jelly, odd, platform}) {
+        ASSERT_NE(c, nullptr);
+        SCOPED_TRACE(c->cubeType);
+        c->AddHp(60);
+        c->AddTemp(60);
+        EXPECT_EQ(c->health, 0);
+        EXPECT_EQ(c->breakStr, "");
+        EXPECT_EQ(c->temp, 0);
+    }
+}
+
+TEST(BlockRules, IceFadesInAndMakesTheBlockSlippery) {
+    Field f;
+    CubeController* c = f.WaitFor("c1");
+    ASSERT_NE(c, nullptr);
+    struct Row {
+        bool inCloud;
+        float add, temp;
+        int material;
+    };
+    // A cloud doubles the ice; it never passes 100.
+    const Row rows[] = {{false, 55, 55, 4}, {true, 10, 75, 2}, {true, 20, 100, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.temp);
+        c->inCloud = r.inCloud;
+        c->AddTemp(r.add);
+        EXPECT_FLOAT_EQ(c->temp, r.temp);
+        int tiles = 0;
+        for (size_t i = 0; i < c->node()->childCount(); ++i) {
+            engine::Node* tile = c->node()->GetChild(i);
+            if (!tile->GetComponent<CuteView>()) continue;
+            ++tiles;
+            EXPECT_FLOAT_EQ(tile->FindChild("Image")->GetComponent<engine::SpriteRenderer>()->color.a, r.temp / 100);
+        }
+        EXPECT_GT(tiles, 0);
+        ASSERT_TRUE(c->body->sharedMaterial().has_value());
+        EXPECT_EQ(c->body->sharedMaterial()->friction, f.m->material2DList[static_cast<size_t>(r.material)].friction);
+    }
+}
+
+// Parks the camera (no move under way) so the static and delete lines sit where a test wants them.
+void ParkCamera(Field& f, float y) {
+    f.m->_mainIsMove = false;
+    engine::Node* cam = f.m->CameraNode();
+    cam->SetPosition({cam->position().x, y, cam->position().z});
+}
+
+TEST(Lines, StaticLineFreezesRestingBlocksAndReleasesFallingOnes) {
+    Field f;
+    CubeController* c1 = f.WaitFor("c1");
+    ASSERT_NE(c1, nullptr);
+    ASSERT_TRUE(f.Land(c1));
+    CubeController* c2 = f.WaitFor("c2");
+    ASSERT_NE(c2, nullptr);
+    f.Step(8);  // at least one 0.1 s sample after landing
+    ASSERT_TRUE(f.StepUntil([&] { return c1->fallenDis < 0.1f; }, 120)) << "c1 comes to rest";
+    ASSERT_FALSE(c1->isStatic);
+
+    ParkCamera(f, c1->node()->position().y + 14);  // static line 1 above c1, far below c2
+    f.Step();
+    EXPECT_TRUE(c1->isStatic);
+    EXPECT_EQ(Constraints(c1), kFreezeAllMotion);
+    EXPECT_FALSE(c2->isDead);
+
+    ParkCamera(f, c2->node()->position().y + 14);
+    f.Step();
+    EXPECT_TRUE(c2->isDead) << "released at the static line";
+    EXPECT_TRUE(c2->isStatic);
+    EXPECT_TRUE(f.m->_isCreate) << "the next block is on its way";
+    const float y = c2->node()->position().y;
+    f.Step(10);
+    EXPECT_EQ(Constraints(c2), kFreezeNothing) << "it keeps falling freely";
+    EXPECT_LT(c2->node()->position().y, y);
+}
+
+TEST(Lines, BlockBelowTheDeleteLineIsRemoved) {
+    Field f;
+    CubeController* c1 = f.WaitFor("c1");
+    ASSERT_NE(c1, nullptr);
+    ASSERT_TRUE(f.Land(c1));
+    CubeController* c2 = f.WaitFor("c2");
+    ASSERT_NE(c2, nullptr);
+    engine::Ref<engine::Node> gone(c1->node()), kept(c2->node());
+    ParkCamera(f, c1->node()->position().y + 31);
+    f.Step();
+    EXPECT_FALSE(gone.get());
+    EXPECT_TRUE(kept.get());
+}
+
+TEST(Lines, EmptiedTowerGetsAPlatformNextToTheCamera) {
+    Field f;
+    ASSERT_EQ(f.m->cubes->childCount(), 1u) << "only the base so far";
+    engine::Destroy(f.Base()->node());
+    f.Step();
+    ASSERT_EQ(f.m->_stablesTimer.size(), 1u);
+    const NextStableData entry = f.m->_stablesTimer.front();
+    const engine::Vec3 cam = f.m->CameraNode()->position();
+    EXPECT_TRUE(entry.key == 1 || entry.key == -1);
+    EXPECT_FLOAT_EQ(entry.pos.x, cam.x + 5.0f * static_cast<float>(entry.key));
+    EXPECT_FLOAT_EQ(entry.pos.y, cam.y);
+    EXPECT_EQ(entry.timer, 0);
+    f.Step();
+    CubeController* platform = f.Block("Stable");
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(platform->cubeType, kStable);
+    EXPECT_TRUE(platform->isDead);
+    EXPECT_EQ(Constraints(platform), kFreezeAllMotion);
+}
+
+}  // namespace

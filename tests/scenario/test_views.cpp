@@ -1,0 +1,130 @@
+// The view framework inside the play scene: tip queue, buttons, popup close control, adapter.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/res/Prefab.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/ui/MyButton.h"
+#include "game/ui/SettingsView.h"
+#include "game/ui/TipView.h"
+#include "game/ui/UiBasePop.h"
+#include "game/ui/UiMgr.h"
+#include "tests/scenario/PlayfieldSupport.h"
+
+using namespace game;
+using playfield::Field;
+
+namespace {
+
+// Texts of the tips on screen, oldest first.
+std::vector<std::string> TipsShown() {
+    std::vector<std::string> out;
+    engine::Node* ui = UiMgr::Instance->node();
+    for (size_t i = 0; i < ui->childCount(); ++i)
+        if (auto* tip = ui->GetChild(i)->GetComponent<TipView>(); tip && !ui->GetChild(i)->isDestroying())
+            out.push_back(tip->text->text);
+    return out;
+}
+
+TEST(TipQueue, BurstIsReleasedOneTipPerHalfSecondEachShownForASecond) {
+    Field f;
+    auto& queue = UiMgr::Instance->Tips;
+    ASSERT_TRUE(queue.empty());
+    queue = {"a", "b", "c"};
+    using V = std::vector<std::string>;
+    // A tip is released once more than 0.5 s has gathered: on frame 33 of 1/64 s, not 32.
+    struct Row {
+        int frame;
+        V shown;
+    };
+    const Row rows[] = {{32, {}},         {33, {"a"}},      {65, {"a"}},      {66, {"a", "b"}},
+                        {93, {"a", "b"}}, {99, {"b", "c"}}, {140, {"c"}},     {170, {}}};
+    int frame = 0;
+    for (const Row& r : rows) {
+        f.Step(r.frame - frame);
+        frame = r.frame;
+        EXPECT_EQ(TipsShown(), r.shown) << "frame " << frame;
+        if (frame == 33) {
+            EXPECT_EQ(queue, (V{"b", "c"}));
+        }
+    }
+    EXPECT_TRUE(queue.empty());
+}
+
+TEST(Buttons, SetEnableRebindsOnlyOnAChangeOfLook) {
+    Field f;
+    engine::Node* n = f.f.engine().CreateNode("Button", UiMgr::Instance->node());
+    auto* image = n->AddComponent<engine::Image>();
+    auto* button = n->AddComponent<MyButton>();
+    std::string clicks;
+    button->onClick.AddPersistentListener([&] { clicks += "L"; });  // bound by the layout
+    const engine::Color white{1, 1, 1, 1}, grey{0.78431374f, 0.78431374f, 0.78431374f, 0.5019608f};
+    struct Row {
+        bool enable;
+        char action;
+        const char* clicked;
+        engine::Color look;
+    };
+    const Row rows[] = {
+        {true, 'a', "L", white},   // already enabled: nothing bound, the layout's listener stays
+        {false, 'a', "a", grey},   // a disabled button still clicks
+        {false, 'b', "a", grey},   // already disabled: a stays bound
+        {true, 'c', "c", white},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.action);
+        button->SetEnable(r.enable, [&clicks, c = r.action] { clicks += c; });
+        clicks.clear();
+        button->Click();
+        EXPECT_EQ(clicks, r.clicked);
+        EXPECT_EQ(image->color.r, r.look.r);
+        EXPECT_EQ(image->color.a, r.look.a);
+    }
+}
+
+class PopUnderTest : public UiBasePop {
+    ENGINE_COMPONENT(PopUnderTest)
+};
+
+// Two "Close" nodes: one deep in the first child, one a later direct child.
+constexpr const char* kTwoCloses = R"({"name": "Pop", "children": [
+    {"name": "Panel", "children": [{"name": "Inner", "children": [
+        {"name": "Close", "components": [{"type": "Button"}]}]}]},
+    {"name": "Close", "components": [{"type": "Button"}]}]})";
+
+TEST(Popups, CloseControlIsTheFirstCloseInDepthFirstOrder) {
+    Field f;
+    engine::Prefab layout("fixture/two_closes", kTwoCloses);
+    engine::Node* pop = f.f.engine().Instantiate(layout, UiMgr::Instance->node());
+    ASSERT_NE(pop, nullptr);
+    engine::Node* deep = pop->Find("Panel/Inner/Close");
+    engine::Node* later = pop->FindChild("Close");
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(UiBasePop::GetClose(pop), deep);
+    EXPECT_EQ(UiBasePop::GetClose(deep), nullptr) << "the node itself is not tested";
+
+    auto* view = pop->AddComponent<PopUnderTest>();
+    EXPECT_TRUE(f.m->isPause) << "a popup pauses the field";
+    int closed = 0;
+    view->callback = [&] { ++closed; };
+    later->GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(closed, 0);
+    engine::Ref<engine::Node> alive(pop);
+    deep->GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(closed, 1);
+    f.Step();
+    EXPECT_FALSE(alive.get());
+    EXPECT_FALSE(f.m->isPause);
+}
+
+TEST(Adapter, CameraSizeFollowsTheAspectRatio) {
+    struct Row {
+        float w, h;
+        int size;
+    };
+    const Row rows[] = {{9, 16, 12}, {3, 4, 9}, {1, 2, 11}, {9, 19.5f, 10}};
+    for (const Row& r : rows) EXPECT_EQ(SettingsView::AdapterSize(r.w / r.h), r.size) << r.w << ":" << r.h;
+}
+
+}  // namespace
