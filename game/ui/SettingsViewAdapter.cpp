@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
+#include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "game/ui/SettingsView.h"
 
@@ -16,8 +16,7 @@ int SettingsView::AdapterSize(float a) {
 void SettingsView::Adapter() {
     engine::Engine* e = engine::Engine::Current();
     if (!e) return;
-    engine::Vec2 screen{540, 960};
-    if (auto* r = engine::Renderer::Current()) screen = r->outputSize();
+    engine::Vec2 screen = engine::Screen::Size();
     if (screen.y <= 0) return;
     float a = screen.x / screen.y;
     if (engine::Node* canvas = e->FindNode("Canvas"))
