@@ -8,6 +8,7 @@ consistent; edit the tables here, not the JSON.
 import json
 import os
 
+import make_hazards
 from layoutlib import (ORDER_BACKDROP, ORDER_BLOCK, ORDER_FX, ORDER_GUIDE, ROOT, COUNTER_ANIM, button, image,
                        label, node, rect, sprite, stretch, write)
 
@@ -218,11 +219,7 @@ def main_scene():
         node("Target", [sprite("Images/fx/guide", ORDER_GUIDE, color=[1, 1, 1, 1], pivot=[0.5, 0], flipY=True)],
              [node("Glow", [sprite("Images/fx/guide", ORDER_GUIDE, color=[1, 1, 1, 1], pivot=[0.5, 0], flipY=True)])],
              position=[0, 2, 20], scale=[1, 9, 1]),
-        area("CloudAreaLeft", (-10, 3, 20), 3, 14), area("CloudAreaRight", (10, 3, 20), 3, 14),
-        area("StoneAreaLeft", (-9, 13, 20), 4, 3), area("StoneAreaRight", (9, 13, 20), 4, 3),
-        area("HoleAreaLeft", (-4.8, 0, 20), 2, 8), area("HoleAreaRight", (4.8, 0, 20), 2, 8),
-        area("RayAreaLeft", (-5, 4, 20), 1.5, 6), area("RayAreaRight", (5, 4, 20), 1.5, 6),
-        node("Sun", [], position=[6, 10, 20], active=True),
+        *make_hazards.camera_children(),
     ], position=[0, 0, -20])
     world = [
         camera,
@@ -231,27 +228,14 @@ def main_scene():
         node("TargetLine", [{"type": "BoxCollider2D", "size": [40, 0.25], "isTrigger": True}, {"type": "LineTrigger"},
                             sprite("Images/fx/target_line", ORDER_FX - 5, drawMode="Tiled", size=[16, 0.16])],
              position=[0, 30, 0]),
-        node("Wind", [{"type": "BoxCollider2D", "size": [60, 200], "isTrigger": True}, {"type": "WindTrigger"}],
-             active=False),
-        node("Freeze", [{"type": "BoxCollider2D", "size": [60, 200], "isTrigger": True}, {"type": "FreezeTrigger"}],
-             active=False),
-        node("BeamTemplate", [{"type": "LineRenderer", "startWidth": 0.12, "endWidth": 0.05,
-                               "startColor": [1, 0.95, 0.6, 0.9], "endColor": [1, 0.6, 0.2, 0.6],
-                               "texture": "Images/fx/beam", "sortingOrder": ORDER_FX},
-                              {"type": "BeamTrigger"}], active=False),
-        node("RaysTemplate", [sprite("Images/fx/sunray", ORDER_FX - 1, color=[1, 1, 1, 0.7])], active=False),
+        *make_hazards.world_nodes(),
         node("GameMgr", [{
             "type": "GameMgr", "target": "@Main Camera/Target", "cubes": "@Cubes",
             "sizeView": "@Canvas/HUD/TopBar/Size", "height2View": "@Canvas/HUD/TopBar/Height",
             "countView": "@Canvas/HUD/Next/Count", "lastY": -6.5, "targetLine": "@TargetLine",
             "targetIcon": "@Canvas/HUD/TopBar/TargetIcon", "targetName": "@Canvas/HUD/TopBar/TargetName",
             "cubeImage": "@Canvas/HUD/Next/Holder/CubeImage", "mainView": "@Canvas/HUD", "nodes": "@Nodes",
-            "clouds": ["@Main Camera/CloudAreaLeft", "@Main Camera/CloudAreaRight"],
-            "wind": "@Wind", "freeze": "@Freeze",
-            "stones": ["@Main Camera/StoneAreaLeft", "@Main Camera/StoneAreaRight"],
-            "holes": ["@Main Camera/HoleAreaLeft", "@Main Camera/HoleAreaRight"],
-            "rays": ["@Main Camera/RayAreaLeft", "@Main Camera/RayAreaRight"],
-            "sun": "@Main Camera/Sun", "beamPrefab": "@BeamTemplate", "raysPrefab": "@RaysTemplate",
+            **make_hazards.GAMEMGR_REFS,
             "birthPoint": "@Main Camera/BirthPoint", "material2DList": materials}]),
     ]
     canvas = node("Canvas", [{"type": "Canvas", "sortingOrder": 0},
@@ -281,6 +265,7 @@ def main():
     write("effect/Explosion3", explosion_prefab())
     write("Prefabs/Ui/TipView", tip_view())
     write("Prefabs/Ui/LoadingView", loading_view())
+    make_hazards.write_all()
     write("Scenes/Main", main_scene())
 
 

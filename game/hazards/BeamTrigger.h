@@ -1,10 +1,32 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class LineRenderer;
+}
 
 namespace game {
 
+// One beam of the sun or of a star: a ray towards the tower that burns the first block it meets.
 class BeamTrigger : public engine::Component {
     ENGINE_COMPONENT(BeamTrigger)
+public:
+    engine::LineRenderer* line = nullptr;  // point 0 the beam's start, point 1 the last block hit
+    engine::Vec3 dir;
+    float damage = 0;
+
+    static constexpr float kLength = 60;
+    // Damage factor for a block r units from the beam's start: 8, 4, 2 or 1.
+    static float Factor(float r);
+
+    void SetPosition(engine::Vec3 d);
+
+    // When it is created.
+    void Awake() override;
+    // Every frame unless the play field is paused.
+    void Update() override;
+    void Deserialize(engine::PropReader& r) override;
 };
 
 }  // namespace game

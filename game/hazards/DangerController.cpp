@@ -2,11 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "game/config/JsonDataMgr.h"
+#include "game/hazards/HazardStats.h"
 #include "game/play/GameMgr.h"
 #include "game/ui/DangerTip.h"
 #include "game/ui/MainView.h"
 
 namespace game {
+
+DangerController::DangerController() { HazardStats::Reset(); }
 
 void DangerController::Set(const OrderedMap<std::string, std::string>& datum) {
     std::vector<DangerTip*> oldSlots;

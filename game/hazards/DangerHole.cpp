@@ -1,9 +1,13 @@
 #include "game/hazards/DangerHole.h"
 
-#include "engine/core/PropReader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/hazards/HoleTrigger.h"
+#include "game/blocks/CubeController.h"
+#include "game/hazards/HazardStats.h"
+#include "game/hazards/HazardUtils.h"
 #include "game/play/GameMgr.h"
+#include "game/play/PrefabPath.h"
 
 namespace game {
 
@@ -19,14 +23,22 @@ void DangerHole::Close() {
     if (GameMgr::Instance) GameMgr::Instance->cubeCountHole = -1;
 }
 
-void DangerHole::CreateHole() {}
-
-void HoleTrigger::Deserialize(engine::PropReader& r) {
-    r.Read("gravity", gravity);
-    r.Read("radius", radius);
-    r.Read("strength", strength);
+void DangerHole::CreateHole() {
+    GameMgr* m = GameMgr::Instance;
+    if (!m || !m->cubes || m->holeCount > 1) return;
+    if (m->holes.size() < 2) {
+        engine::Log::Error("The play scene needs two black-hole areas");
+        return;
+    }
+    const engine::PolygonCollider2D* area = AreaOf(m->holes[static_cast<size_t>(engine::Random::Int(0, 1))].get());
+    if (!area) return;
+    engine::Vec3 p = CubeController::GetStableRandomPos(*area);
+    engine::Node* n = engine::Instantiate("Prefabs/BlackHole", m->cubes.get());
+    if (!n) return;
+    n->SetPosition(p);
+    n->AddComponent<PrefabPath>()->Init("Prefabs/BlackHole", 0, "");
+    m->holeCount += 1;
+    ++HazardStats::Get().holes;
 }
-
-void HoleTrigger::OnTriggerStay2D(engine::Collider2D*) {}
 
 }  // namespace game

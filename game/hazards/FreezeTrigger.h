@@ -1,10 +1,31 @@
 #pragma once
+#include <unordered_set>
+
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace game {
 
+class CubeController;
+
+// The freezing field: blocks in its area gather `temp` ice per second and get an ice overlay.
 class FreezeTrigger : public engine::Component {
     ENGINE_COMPONENT(FreezeTrigger)
+public:
+    float temp = 0;
+    engine::Ref<engine::Node> icePrefab;
+
+    // Lays the overlay over the block's cells, upright whatever the block's turn.
+    static void FitOverlay(engine::Node* overlay, const CubeController& block);
+
+    // Every physics step, before the world steps.
+    void FixedUpdate() override;
+    // After every physics step, for each collider in the area.
+    void OnTriggerStay2D(engine::Collider2D* other) override;
+    void Deserialize(engine::PropReader& r) override;
+
+private:
+    std::unordered_set<CubeController*> _iced;  // blocks iced in this step
 };
 
 }  // namespace game

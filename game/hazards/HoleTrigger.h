@@ -1,17 +1,43 @@
 #pragma once
+#include <unordered_set>
+
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class Rigidbody2D;
+}
 
 namespace game {
 
-// A black hole: pulls, shrinks and swallows bodies in its trigger area.
+// A black hole: pulls the bodies in its range, shrinks those that come close and swallows them.
 class HoleTrigger : public engine::Component {
     ENGINE_COMPONENT(HoleTrigger)
 public:
     float gravity = 10;
     float radius = 10;
     float strength = 1;
+
+    // Pull factor (times the body's mass) at distance m: 8, 4, 2 or 1.
+    static float PullFactor(float m);
+
+    // Every physics step, before the world steps.
+    void FixedUpdate() override;
+    // After every physics step, for each collider in the hole's range.
     void OnTriggerStay2D(engine::Collider2D* other) override;
     void Deserialize(engine::PropReader& r) override;
+
+private:
+    std::unordered_set<engine::Rigidbody2D*> _pulled;  // bodies pulled in this step
+    bool _gone = false;
+};
+
+// Put on a body the first time it comes within 10 of a black hole: where it was and how big.
+class HoleDis : public engine::Component {
+    ENGINE_COMPONENT(HoleDis)
+public:
+    float dis = 0;
+    engine::Vec3 scale;
 };
 
 }  // namespace game

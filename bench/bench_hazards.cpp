@@ -1,0 +1,254 @@
+// One whole game frame (logic + physics, no rendering) over a tower of 200 landed blocks with
+// every hazard at once: wind, clouds, the freezing field, the sun's 21 beams, meteors, two stars
+// (21 beams each) and two black holes, against the same tower without hazards timed in the same
+// run. Counters: plain_us and hazards_us per frame, ratio = hazards / plain.
+//
+// `bench_hazards --shots DIR` instead plays one short run per hazard with the software renderer
+// and writes DIR/<hazard>.png and DIR/<hazard>.json (what the run report says about hazards).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "game/GameApp.h"
+#include "game/blocks/CubeController.h"
+#include "game/config/DataMgr.h"
+#include "game/hazards/BeamTrigger.h"
+#include "game/hazards/DangerController.h"
+#include "game/hazards/DangerHole.h"
+#include "game/hazards/DangerRay.h"
+#include "game/hazards/HazardReport.h"
+#include "game/play/GameMgr.h"
+#include "game/save/GameData.h"
+#include "game/ui/MainView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kStep = 0.02f;
+
+void SetHazards(const std::vector<std::string>& records) {
+    game::OrderedMap<std::string, std::string> d;
+    for (size_t i = 0; i < records.size(); ++i) d[std::to_string(i + 1)] = records[i];
+    game::GameMgr::Instance->dangerController->Set(d);
+}
+
+struct Game {
+    std::unique_ptr<engine::Engine> eng;
+    fs::path data;
+    game::GameMgr* m = nullptr;
+
+    explicit Game(bool render = false, bool autoplay = false, uint64_t seed = 1) {
+        engine::Log::SetQuiet(true);
+        data = fs::temp_directory_path() / ("stratostack-bench-hz-" + std::to_string(::getpid()));
+        fs::create_directories(data);
+        engine::Platform::SetDataDirOverride(data.string());
+        engine::EngineOptions o;
+        o.assetsDir = STRATOSTACK_BENCH_ASSETS;
+        o.seed = seed;
+        eng = std::make_unique<engine::Engine>(o);
+        game::DataMgr::GameData.reset();
+        game::AppConfig cfg;
+        cfg.startScene = "Main";
+        cfg.autoplay = autoplay;
+        game::Init(*eng, cfg);
+        game::DataMgr::GameData->isShowHelp = true;
+        if (render) {
+            engine::RendererOptions ro;
+            ro.headless = true;
+            engine::CreateRenderer(*eng, ro);
+        }
+        eng->scenes().LoadSceneNow("Main");
+        eng->Step(kStep);
+        m = game::GameMgr::Instance;
+    }
+    ~Game() {
+        eng.reset();
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        engine::Platform::SetDataDirOverride("");
+    }
+    void Step(int n) {
+        for (int i = 0; i < n; ++i) eng->Step(kStep);
+    }
+
+    // Landed blocks in columns on a wide floor; those below the static line frozen as the game does.
+    void BuildTower(int n) {
+        engine::Node* floor = eng->CreateNode("Floor");
+        floor->SetPosition({0, -6.0f, 0});
+        floor->AddComponent<engine::BoxCollider2D>()->SetSize({200, 1});
+        const int columns = 14;
+        const int rows = (n + columns - 1) / columns;
+        const float spacing = std::min(2.7f, 30.0f / static_cast<float>(rows));
+        const float scale = spacing / 2.7f * 2.0f;
+        float top = 0;
+        auto& cubes = game::DataMgr::Cubes;
+        for (int i = 0; i < n; ++i) {
+            const auto& d = *cubes[static_cast<size_t>(i) % 12];
+            auto* c = game::GameMgr::Create(d, d.Color, m->cubes.get());
+            c->cubeType = 0;
+            c->colorStr = d.Color;
+            int col = i % columns, row = i / columns;
+            float y = -5.0f + spacing * 0.5f + static_cast<float>(row) * spacing;
+            c->node()->SetLocalScale({scale, scale, scale});
+            c->node()->SetPosition({(static_cast<float>(col) - columns / 2.0f) * spacing, y, 0});
+            c->isDead = true;
+            top = std::max(top, y);
+            c->SetConstraints(game::kFreezeNothing);
+        }
+        // No spawns: the measured frames keep the same tower.
+        m->_isCreate = true;
+        m->_isCreateCube = false;
+        m->_isOnBirth = false;
+        for (size_t i = 0; i < m->cubes->childCount(); ++i) {
+            auto* c = m->cubes->GetChild(i)->GetComponent<game::CubeController>();
+            if (c && !c->isDead) engine::Destroy(c->node());
+        }
+        if (engine::Node* cam = m->CameraNode()) cam->SetPosition({0, top + 4, -20});
+        m->_mainIsMove = false;
+        for (size_t i = 0; i < m->cubes->childCount(); ++i) {
+            auto* c = m->cubes->GetChild(i)->GetComponent<game::CubeController>();
+            if (c && c->node()->position().y < m->GetStaticY()) {
+                c->isStatic = true;
+                c->SetConstraints(game::kFreezeAllMotion);
+            }
+        }
+        Step(120);  // let the top settle
+    }
+
+    // Every hazard at once; beams and pulls keep their cost but leave the tower standing, so
+    // every measured frame sees the same tower.
+    void AllHazards() {
+        SetHazards({"wind_1_1", "cloud_4", "freeze_1", "rays_1", "meteor_1", "rays2_1", "black_hole_1"});
+        for (int i = 0; i < 2; ++i) {
+            game::DangerRay::CreateStar();
+            game::DangerHole::CreateHole();
+        }
+        game::DangerHole::per = 0;
+        std::vector<game::BeamTrigger*> beams;
+        m->cubes->GetComponentsInChildren(beams);
+        m->sun->GetComponentsInChildren(beams);
+        for (auto* b : beams) b->damage = 0;
+        Step(100);  // clouds come in, shrinking settles
+    }
+
+    double FrameMicros(int frames) {
+        auto t0 = std::chrono::steady_clock::now();
+        Step(frames);
+        auto t1 = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
+    }
+};
+
+void BM_TowerFrameWithEveryHazard(benchmark::State& st) {
+    const int blocks = static_cast<int>(st.range(0));
+    double plain = 0;
+    {
+        Game g;
+        g.BuildTower(blocks);
+        g.Step(50);
+        plain = g.FrameMicros(400);
+    }
+    Game g;
+    g.BuildTower(blocks);
+    g.AllHazards();
+    size_t beams = 0;
+    {
+        std::vector<game::BeamTrigger*> all;
+        g.m->cubes->GetComponentsInChildren(all);
+        g.m->sun->GetComponentsInChildren(all);
+        beams = all.size();
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    int64_t frames = 0;
+    for (auto _ : st) {
+        g.eng->Step(kStep);  // exactly one physics step per frame
+        ++frames;
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    double hz = std::chrono::duration<double, std::micro>(t1 - t0).count() / static_cast<double>(std::max<int64_t>(frames, 1));
+    st.counters["plain_us"] = plain;
+    st.counters["hazards_us"] = hz;
+    st.counters["ratio"] = plain > 0 ? hz / plain : 0;
+    st.counters["beams"] = static_cast<double>(beams);
+    st.counters["blocks"] = static_cast<double>(g.m->cubes->childCount());
+}
+
+BENCHMARK(BM_TowerFrameWithEveryHazard)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// ------------------------------------------------------------------------------------------
+// Screenshots
+
+struct Shot {
+    const char* name;
+    std::vector<std::string> records;
+    const char* scene;
+    int frames;
+    int stars, holes;  // made at once (they otherwise wait 10-39 spawns)
+};
+
+int Shots(const std::string& dir) {
+    fs::create_directories(dir);
+    const std::vector<Shot> shots = {
+        {"wind", {"wind_5_3"}, "scene_2", 420, 0, 0},
+        {"cloud", {"cloud_4"}, "scene_2", 500, 0, 0},
+        {"freeze", {"freeze_3"}, "scene_3", 700, 0, 0},
+        {"sun", {"rays_4"}, "scene_4", 600, 0, 0},
+        {"meteor", {"meteor_4"}, "scene_4", 600, 0, 0},
+        {"star", {"rays2_4"}, "scene_5", 600, 2, 0},
+        {"hole", {"black_hole_4"}, "scene_6", 600, 0, 2},
+        {"lose", {"lose_4"}, "scene_4", 900, 0, 0},
+        {"all", {"wind_4_3", "cloud_4", "freeze_2", "rays_2", "meteor_3", "rays2_2", "black_hole_2"}, "scene_5", 700, 2,
+         2},
+    };
+    int failed = 0;
+    for (const Shot& s : shots) {
+        Game g(true, true, 7);
+        if (!g.m) return 1;
+        // A long run: plenty of blocks and no reward choice.
+        game::DataMgr::GameData->player.surplus = 500;
+        game::GameMgr::_isOnNext = true;
+        if (g.m->mainView) g.m->mainView->InitScene(s.scene);
+        g.Step(200);  // the first blocks land
+        SetHazards(s.records);
+        for (int i = 0; i < s.stars; ++i) game::DangerRay::CreateStar();
+        for (int i = 0; i < s.holes; ++i) game::DangerHole::CreateHole();
+        g.Step(s.frames);
+        auto* r = g.eng->Get<engine::Renderer>();
+        std::string png = dir + "/" + s.name + ".png";
+        if (!r || !r->SaveScreenshot(png)) {
+            fprintf(stderr, "%s: no screenshot\n", s.name);
+            ++failed;
+        }
+        nlohmann::ordered_json report;
+        game::AddHazardsToReport(&report);
+        std::ofstream(dir + "/" + s.name + ".json") << report.dump(1) << "\n";
+        printf("%s: %s\n", png.c_str(), report["hazards"].dump().c_str());
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--shots") return Shots(argv[i + 1]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

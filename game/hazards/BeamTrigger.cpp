@@ -1,0 +1,63 @@
+#include "game/hazards/BeamTrigger.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/PropReader.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "game/blocks/CubeController.h"
+#include "game/hazards/HazardStats.h"
+#include "game/hazards/HazardUtils.h"
+#include "game/play/GameMgr.h"
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec3;
+
+void BeamTrigger::Deserialize(engine::PropReader& r) {
+    r.Read("dir", dir);
+    r.Read("damage", damage);
+}
+
+float BeamTrigger::Factor(float r) {
+    if (r < 10) return 8;
+    if (r < 20) return 4;
+    if (r < 30) return 2;
+    return 1;
+}
+
+void BeamTrigger::Awake() { line = node()->GetComponent<engine::LineRenderer>(); }
+
+void BeamTrigger::SetPosition(Vec3 d) {
+    dir = d;
+    if (!line) line = node()->GetComponent<engine::LineRenderer>();
+    if (!line) return;
+    Vec3 p = node()->position();
+    line->SetPosition(0, p);
+    // Nothing hit yet: no beam to draw.
+    line->SetPosition(1, p);
+}
+
+void BeamTrigger::Update() {
+    GameMgr* m = GameMgr::Instance;
+    if (!m || m->isPause || !m->_main) return;
+    Vec3 p = node()->position();
+    // The sun rides with the camera, so the start follows the beam.
+    if (line) line->SetPosition(0, p);
+    Vec2 u = (m->_main->node()->position().xy() - p.xy()).Normalized();
+    Vec2 ray = dir.xy() + u;
+    auto hit = engine::Physics2D::Raycast(p.xy(), ray, kLength, engine::kDefaultLayerMask);
+    if (!hit) return;
+    CubeController* block = BlockOf(hit.collider);
+    if (!block) return;
+    float f = Factor(Vec2::Distance(block->node()->position().xy(), p.xy()));
+    if (line) line->SetPosition(1, {hit.point.x, hit.point.y, p.z});
+    if (!block->isDamage) {
+        block->isDamage = true;
+        block->AddHp(f * damage * 0.1f);
+        ++HazardStats::Get().beamHits;
+    }
+}
+
+}  // namespace game

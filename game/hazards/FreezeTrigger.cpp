@@ -1,0 +1,75 @@
+#include "game/hazards/FreezeTrigger.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/core/PropReader.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/blocks/CubeCell.h"
+#include "game/blocks/CubeController.h"
+#include "game/hazards/HazardUtils.h"
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec3;
+
+void FreezeTrigger::Deserialize(engine::PropReader& r) {
+    r.Read("temp", temp);
+    r.Read("icePrefab", icePrefab);
+}
+
+void FreezeTrigger::FixedUpdate() { _iced.clear(); }
+
+void FreezeTrigger::OnTriggerStay2D(engine::Collider2D* other) {
+    if (!other || other->isTrigger()) return;
+    CubeController* block = BlockOf(other);
+    if (!block || block->node()->isDestroying() || !_iced.insert(block).second) return;
+    block->AddTemp(temp * engine::Time::deltaTime());
+    if (!block->iceObj) {
+        block->iceObj = InstantiateTemplate(icePrefab.get(), block->node());
+        if (!block->iceObj) return;
+    }
+    FitOverlay(block->iceObj.get(), *block);
+}
+
+void FreezeTrigger::FitOverlay(engine::Node* overlay, const CubeController& block) {
+    auto* sprite = overlay->GetComponent<engine::SpriteRenderer>();
+    engine::Node* b = block.node();
+    // The cells' extent in the block's own coordinates: tiles sit on the cell corners.
+    bool any = false;
+    Vec2 lo, hi;
+    for (size_t i = 0; i < b->childCount(); ++i) {
+        engine::Node* c = b->GetChild(i);
+        if (!c->GetComponent<CuteView>()) continue;
+        Vec2 p = c->localPosition().xy();
+        lo = any ? Vec2{std::min(lo.x, p.x), std::min(lo.y, p.y)} : p;
+        hi = any ? Vec2{std::max(hi.x, p.x), std::max(hi.y, p.y)} : p;
+        any = true;
+    }
+    if (!any) {
+        // One-piece blocks: their own picture, else their collision area.
+        Vec2 size{0.64f, 0.64f};
+        if (auto* s = b->GetComponent<engine::SpriteRenderer>()) size = s->localSize();
+        else if (block.col2D) {
+            Vec2 ws = block.col2D->bounds().Size();
+            Vec3 ls = b->lossyScale();
+            size = {ls.x != 0 ? ws.x / std::fabs(ls.x) : ws.x, ls.y != 0 ? ws.y / std::fabs(ls.y) : ws.y};
+        }
+        lo = size * -0.5f;
+        hi = size * 0.5f;
+    }
+    // Keep the frost upright: undo the block's turn, and swap the sides for a quarter turn.
+    float turn = b->localEulerAngles().z;
+    int quarter = static_cast<int>(std::lround(turn / 90.0f)) & 3;
+    Vec2 size = hi - lo;
+    if (quarter % 2 == 1) size = {size.y, size.x};
+    overlay->SetLocalPosition({(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, 0});
+    overlay->SetLocalEulerAngles({0, 0, -turn});
+    if (sprite && sprite->drawMode != engine::SpriteRenderer::DrawMode::Simple) sprite->size = size;
+}
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#include "game/hazards/HazardStats.h"
+
+namespace game {
+
+HazardStats& HazardStats::Get() {
+    static HazardStats stats;
+    return stats;
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#include "game/hazards/WindTrigger.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Node.h"
+#include "engine/core/PropReader.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/config/DataMgr.h"
+#include "game/save/GameData.h"
+
+namespace game {
+
+void WindTrigger::Deserialize(engine::PropReader& r) {
+    r.Read("force", force);
+    r.Read("dir", dir);
+    r.Read("index", index);
+    r.Read("winds", winds);
+}
+
+void WindTrigger::Init(engine::Vec3 d) {
+    dir = d;
+    for (size_t i = 0; i < winds.size(); ++i) {
+        engine::Node* w = winds[i].get();
+        if (!w) continue;
+        const bool on = static_cast<int>(i) == index - 1;
+        w->SetActive(on);
+        if (on) w->SetLocalEulerAngles({dir.x < 0 ? 180.0f : 0.0f, 90, 0});
+    }
+}
+
+void WindTrigger::FixedUpdate() { _pushed.clear(); }
+
+void WindTrigger::OnTriggerStay2D(engine::Collider2D* other) {
+    // Only solid colliders are in our area; a trigger here is us standing in someone's area.
+    if (!other || other->isTrigger()) return;
+    engine::Rigidbody2D* body = other->attachedRigidbody();
+    if (!body || !_pushed.insert(body).second) return;
+    body->AddForce(dir.xy() * force);
+}
+
+void WindTrigger::Update() {
+    if (!DataMgr::GameData) return;
+    const float volume = DataMgr::GameData->settings.sound;
+    for (auto& w : winds) {
+        engine::Node* n = w.get();
+        if (!n || !n->activeSelf()) continue;
+        if (auto* src = n->GetComponent<engine::AudioSource>()) src->SetVolume(volume);
+    }
+}
+
+}  // namespace game
