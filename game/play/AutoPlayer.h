@@ -4,7 +4,7 @@
 namespace game {
 
 // A simple bot for headless runs: steers each falling block over the tower, drops it fast,
-// takes the first reward offered and buys nothing.
+// takes the preselected reward and buys nothing (a spent budget ends the run).
 class AutoPlayer : public engine::Subsystem {
 public:
     void BeginFrame() override;
