@@ -324,6 +324,12 @@ HELP_PAGES = [
 ]
 
 
+def arrow(name, x, picture, method):
+    """A page arrow beside the page dots; it takes its own clicks, so it does not close the help."""
+    return node(name, [rect((0.5, 0), (x, 122), (64, 64)), image(picture),
+                       {"type": "MyButtonPop", "onClick": [{"target": "@", "method": method}]}])
+
+
 def help_view():
     pages = []
     for i, (zh, en) in enumerate(HELP_PAGES):
@@ -343,13 +349,10 @@ def help_view():
                                           image("Images/ui/button_round", color="#d9c7a8", raycast=False)], [
             node("On", [stretch(), image("Images/ui/button_round", color="#ff9a3c", raycast=False)],
                  active=(i == 0))]))
-    arrow = lambda name, x, pic_, method, anchor: node(name, [  # noqa: E731
-        rect(anchor, (x, 122), (64, 64)), image(pic_), {"type": "MyButtonPop",
-                                                         "onClick": [{"target": "@", "method": method}]}])
     panel = node("Panel", [rect((0.5, 0.5), (0, 20), (500, 680)), sliced("panel")], pages + dots + [
         header("玩法说明", "How to play", 320),
-        arrow("Prev", -130, "Images/ui/arrow_left", "OnPrev", (0.5, 0)),
-        arrow("Next", 130, "Images/ui/arrow_right", "OnNext", (0.5, 0)),
+        arrow("Prev", -130, "Images/ui/arrow_left", "OnPrev"),
+        arrow("Next", 130, "Images/ui/arrow_right", "OnNext"),
         node("Hint", [rect((0.5, 0), (0, 52), (440, 34)), label("点击任意处关闭", 21, INK_SOFT, bold=True, wrap=False),
                       tr("点击任意处关闭", "Tap anywhere to close")]),
         close_button(),

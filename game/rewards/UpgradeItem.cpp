@@ -83,8 +83,10 @@ void UpgradeItem::OnButton() {
         Tip("金币不足");
         return;
     }
-    if (GoldView* g = GoldView::Find()) g->AddGold(-*price);
-    else gd.gold -= *price;
+    if (GoldView* g = GoldView::Find())
+        g->AddGold(-*price);
+    else
+        gd.gold -= *price;
     gd.Rewards.Set(data->Number, level + 1);
     UpdateUI();
 }

@@ -72,8 +72,10 @@ void ReviveDialog::OnGold() {
     OnReward2();
     GameMgr* m = GameMgr::Instance;
     GoldView* g = m && m->mainView ? m->mainView->goldView.get() : nullptr;
-    if (g) g->AddGold(-_price);
-    else DataMgr::GameData->gold -= _price;
+    if (g)
+        g->AddGold(-_price);
+    else
+        DataMgr::GameData->gold -= _price;
     DataMgr::GameData->player.RebirthCountGold += 1;
     Close();
 }

@@ -34,9 +34,12 @@ void HelpView::OnPrev() { ShowPage(_page - 1); }
 void HelpView::OnPointerClick(const engine::PointerEvent&) { Close(); }
 
 bool HelpView::OnMessage(const std::string& method, const std::string&) {
-    if (method == "OnNext") OnNext();
-    else if (method == "OnPrev") OnPrev();
-    else return false;
+    if (method == "OnNext")
+        OnNext();
+    else if (method == "OnPrev")
+        OnPrev();
+    else
+        return false;
     return true;
 }
 

@@ -48,8 +48,10 @@ void ResultView::OnInit() {
     int reward = RewardGold(target.Reward_gold);
     if (gold) gold->text = "+" + std::to_string(reward);
     GoldView* g = m->mainView ? m->mainView->goldView.get() : nullptr;
-    if (g) g->AddGold(reward);
-    else DataMgr::GameData->gold += reward;
+    if (g)
+        g->AddGold(reward);
+    else
+        DataMgr::GameData->gold += reward;
     const auto& p = DataMgr::GameData->player;
     if (text) text->text = std::to_string(p.curHeight / 100) + Loc::Get(p.curHeightUnit);
 }

@@ -13,10 +13,14 @@ void ShareView::OnTim() { AndroidCall::OnShared(kTim); }
 void ShareView::OnPointerClick(const engine::PointerEvent&) { engine::Destroy(node()); }
 
 bool ShareView::OnMessage(const std::string& method, const std::string&) {
-    if (method == "OnWechat") OnWechat();
-    else if (method == "OnQQ") OnQQ();
-    else if (method == "OnTim") OnTim();
-    else return false;
+    if (method == "OnWechat")
+        OnWechat();
+    else if (method == "OnQQ")
+        OnQQ();
+    else if (method == "OnTim")
+        OnTim();
+    else
+        return false;
     return true;
 }
 

@@ -32,8 +32,8 @@ namespace {
 
 using RewardList = std::vector<std::shared_ptr<const Reward2Data>>;
 
-std::shared_ptr<const Reward2Data> Reward(const std::string& number, const std::string& type, float num1,
-                                          float max = 9, float num2 = 0) {
+std::shared_ptr<const Reward2Data> Reward(const std::string& number, const std::string& type, float num1, float max = 9,
+                                          float num2 = 0) {
     auto r = std::make_shared<Reward2Data>();
     r->Number = number;
     r->Des_name = "name " + number;
@@ -135,7 +135,7 @@ TEST(RewardChoice, BadgeRaisesTheLevelOnceAndTheLineSaysWhomThePlayerBeat) {
         {0, "t_3", 0.85f, true, 3, "85"},
         {3, "t_3", 0.925f, false, 3, "92.5"},  // reached again: no badge
         {7, "t_3", 0.05f, false, 7, "5"},
-        {2, "t_10", 1.0f, true, 10, "100"},   // two digits are one number
+        {2, "t_10", 1.0f, true, 10, "100"},  // two digits are one number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number + std::string(" from level ") + std::to_string(c.curLevel));
@@ -213,7 +213,8 @@ TEST(RewardChoice, EveryTypeChangesItsOwnFieldOfTheRun) {
         // Replaced, not added.
         {"big2", 0.05f, 0, 2, 0.1f, [](PlayerData& p) { p.targetUpper = 0.1f; }},
         {"big3", 0.02f, 0, 2, 0.05f, [](PlayerData& p) { p.cubeUpper = 0.05f; }},
-        {"big", 1.5f, 0, 1, NAN, [](PlayerData& p) {
+        {"big", 1.5f, 0, 1, NAN,
+         [](PlayerData& p) {
              p.size *= 1.5f;
              p.scale *= 1.5f;
          }},
