@@ -4,7 +4,10 @@
 Run from the repository root: /usr/bin/python3 tools/make_views_title.py
 Layout data only; edit the tables here, not the JSON.
 """
-from layoutlib import image, label, node, rect, sliced, stretch, write
+import json
+import os
+
+from layoutlib import ROOT, image, label, node, rect, sliced, stretch, write
 
 INK = "#6b4a2b"        # text on the cream panels
 INK_SOFT = "#9a7650"
@@ -95,7 +98,7 @@ def splash_scene():
         {"name": "idle", "length": 2.4, "loop": True, "tracks": [
             {"property": "localScale", "ease": "easeInOut", "keys": [[0, [1, 1]], [1.2, [1.04, 1.04]], [2.4, [1, 1]]]}]}]}
     dots = {"type": "Animator", "states": [{"name": "blink", "length": 1.2, "loop": True, "tracks": [
-        {"property": "alpha", "ease": "easeInOut", "keys": [[0, 0.35], [0.6, 1], [1.2, 0.35]]}]}]}
+        {"property": "alpha", "ease": "easeInOut", "keys": [[0, 0.55], [0.6, 1], [1.2, 0.55]]}]}]}
     ui = canvas([
         node("Splash", [stretch(), {"type": "SplashView"}], [
             node("Bg", [stretch(), image("Images/ui/curtain", raycast=False)]),
@@ -136,8 +139,16 @@ def login_view():
                      (0, 1)),
         round_button("Charge", (80, -450), "Images/ui/icon_charge", "#ffd35a", "OnCharge", ("充值", "Top-up"), (0, 1)),
     ]
-    # The allowance sits where the other buttons have their caption.
+    # The advert button greys out while it cannot be used, so its own picture is the icon (a tinted
+    # disc would turn white when enabled again); the disc sits behind it. The allowance sits where the
+    # other buttons have their caption.
     ad = round_button("Ad", (80, -600), "Images/ui/icon_ad", "#c9a6ff", "OnAd", None, (0, 1))
+    ad_disc = node("AdDisc", [rect((0, 1), (80, -600), (100, 100)), image("Images/ui/button_round", color="#c9a6ff",
+                                                                          raycast=False), bob_anim(1.05, 2.0)])
+    ad["components"][1] = image("Images/ui/icon_ad")
+    ad["components"] = [c for c in ad["components"] if c["type"] != "AnimeRandom"]
+    ad["children"] = [c for c in ad["children"] if c["name"] != "Icon"]
+    ad["components"][0]["sizeDelta"] = [84, 84]
     right = [
         round_button("Setting", (-80, -300), "Images/ui/icon_gear", "#7fd3ff", "OnSetting", ("设置", "Settings"),
                      (1, 1)),
@@ -160,7 +171,7 @@ def login_view():
                                             tr("一直叠到宇宙尽头！", "Stack up to the edge of space!")])
     return node("Login", [stretch(), {"type": "LoginView", "goldView": LOGIN + "/Gold", "mainCamera": "@Main Camera",
                                       "cubes": "@Cubes", "text": LOGIN + "/Ad/CaptionBg/Count"}],
-                title_text("Title", (0, -150), (520, 120), 80) + [tagline_shadow, tagline, gold] + left + [ad] + right +
+                title_text("Title", (0, -150), (520, 120), 80) + [tagline_shadow, tagline, gold] + left + [ad_disc, ad] + right +
                 [start])
 
 
@@ -275,6 +286,27 @@ def ad_view():
     ])
 
 
+# ---------------------------------------------------------------- the whole loop as an input script
+
+def full_loop_script():
+    """Splash, title, a run to the first target and until the blocks run out, game over, result
+    and back to the title. Written for --dt 0.05; a tap on a view that is not open is skipped,
+    which lets the steps repeat until their view comes."""
+    ui = "Canvas/UiMgr/"
+    ev = [{"frame": 60, "tap": ui + "Login/Start"}, {"wait": 1.5, "tap": ui + "HelpView/Panel/Close"}]
+    # Drop the first blocks fast onto the base until the first target is reached; take the first reward.
+    for _ in range(20):
+        ev += [{"wait": 0.3, "key": "s"}, {"wait": 0.7, "tap": ui + "RewardView/Panel/Confirm"}]
+    # Then push every block off the side so the budget runs out without another target.
+    for _ in range(230):
+        ev += [{"wait": 0.2, "drag": {"from": [270, 420], "to": [535, 420], "frames": 3}}, {"key": "s"},
+               {"wait": 0.3, "tap": ui + "DeadView/Panel/Close"}, {"wait": 0.3, "tap": ui + "ResultView/Panel/Close"}]
+    path = os.path.join(ROOT, "..", "tests", "scenario", "data", "full_loop.json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("[\n" + ",\n".join(" " + json.dumps(e, ensure_ascii=False) for e in ev) + "\n]\n")
+
+
 def main():
     write("Scenes/Splash", splash_scene())
     write("Scenes/Login", login_scene())
@@ -282,6 +314,7 @@ def main():
     write("Prefabs/Ui/Settings2View", settings2_view())
     write("Prefabs/Ui/MessageBox", message_box())
     write("Prefabs/Ui/AdView", ad_view())
+    full_loop_script()
 
 
 if __name__ == "__main__":

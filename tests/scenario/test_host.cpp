@@ -21,8 +21,10 @@
 #include "game/host/MusicMgr.h"
 #include "game/host/ScriptedHost.h"
 #include "game/save/GameData.h"
+#include "game/ui/DeadView.h"
 #include "game/ui/LoginView.h"
 #include "game/ui/MessageBox.h"
+#include "game/ui/SosView.h"
 #include "game/ui/UiMgr.h"
 #include "tests/support/GameFixture.h"
 
@@ -104,6 +106,41 @@ TEST_F(HostTest, AnswersReachTheViewOfTheirSlot) {
     f->Step(1, 0.0f);
     EXPECT_FALSE(AndroidCall::isOpen);
     EXPECT_EQ(DataMgr::GameData->adCount, ads);
+}
+
+TEST_F(HostTest, RevivesGoToTheDialogOfTheirSlot) {
+    UseScriptedHost();
+    ASSERT_NE(f->StartMain(), nullptr);
+    ASSERT_NE(AndroidCall::GetMe(), nullptr);  // the title screen makes it in a normal start
+    PlayerData& p = DataMgr::GameData->player;
+    struct Case {
+        const char* msg;
+        const char* open;  // the dialog open when the answer comes
+        bool revives;
+    } cases[] = {
+        {"2", "DeadView", true},          {"2_ok", "DeadView", true},  {"2_error", "DeadView", true},
+        {"3_ok", "DeadView", false},      {"3", "SosView", true},      {"2_ok", "SosView", false},
+        {"-1", "DeadView", false},        {"1_ok", "SosView", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.msg) + " with the " + c.open + " open");
+        engine::Node* dialog = std::string(c.open) == "DeadView" ? UiMgr::BuildView<DeadView>()->node()
+                                                                  : UiMgr::BuildView<SosView>()->node();
+        f->Step(1, 0.0f);
+        int revives = p.RebirthCount;
+        AndroidCall::isOpen = true;
+        ScriptedHost::Answer(c.msg);
+        f->Step(1, 0.0f);
+        EXPECT_FALSE(AndroidCall::isOpen);
+        EXPECT_EQ(p.RebirthCount - revives, c.revives ? 1 : 0);
+        EXPECT_EQ(dialog->isDestroying() || !UiMgr::Instance->node()->FindChild(c.open), c.revives)
+            << "a revive closes its dialog";
+        // Clear the field for the next case: the dialog and any reward choice it opened.
+        for (size_t i = 0; i < UiMgr::Instance->node()->childCount(); ++i)
+            if (UiMgr::Instance->node()->GetChild(i)->GetComponent<UiBasePop>())
+                f->engine().DestroyImmediate(UiMgr::Instance->node()->GetChild(i--));
+        f->Step(1, 0.0f);
+    }
 }
 
 TEST_F(HostTest, TitleAdvertGoesThroughTheHostOnce) {

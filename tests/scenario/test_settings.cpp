@@ -224,6 +224,21 @@ TEST_F(SettingsTest, InGameMenu) {
     f->Step();
     EXPECT_EQ(Find<Settings2View>(), nullptr);
     EXPECT_FALSE(m->isPause);
+
+    // Giving up records the tower, saves, closes the menu and opens the result screen.
+    fs::remove(SaveFile());
+    m->mainView->OnSetting();
+    menu = Find<Settings2View>();
+    menu->button3->Click();
+    Find<MessageBox>()->enter->Click();
+    EXPECT_TRUE(fs::exists(SaveFile()));
+    EXPECT_TRUE(UiMgr::Instance->node()->FindChild("ResultView"));
+    f->Step();
+    EXPECT_EQ(Find<Settings2View>(), nullptr);
+    DataMgr::GameData.reset();
+    DataMgr::Load();
+    ASSERT_TRUE(DataMgr::GameData->scene && DataMgr::GameData->scene->cubes);
+    EXPECT_FALSE(DataMgr::GameData->scene->cubes->components.empty());
 }
 
 TEST_F(SettingsTest, OnlyTheSavePointsWriteTheFile) {

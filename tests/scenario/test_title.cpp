@@ -2,10 +2,12 @@
 // clock, starting a run, and the tower shown behind the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/input/InputScript.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Platform.h"
@@ -14,6 +16,7 @@
 #include "game/common/Localization.h"
 #include "game/common/Utils.h"
 #include "game/config/DataMgr.h"
+#include "game/blocks/CubeController.h"
 #include "game/host/AndroidCall.h"
 #include "game/host/ScriptedHost.h"
 #include "game/play/GameMgr.h"
@@ -22,6 +25,7 @@
 #include "game/ui/LoginView.h"
 #include "game/ui/MessageBox.h"
 #include "game/ui/MyButton.h"
+#include "game/ui/ResultView.h"
 #include "game/ui/UiMgr.h"
 #include "tests/support/GameFixture.h"
 
@@ -35,7 +39,7 @@ class TitleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Platform::SetLanguageOverride("zh-CN");
-        clock = std::make_shared<engine::ManualClock>(LocalDateTime{2024, 5, 1, 12, 0, 0});
+        clock = std::make_shared<engine::ManualClock>(LocalDateTime{2024, 5, 1, 11, 59, 59});
         engine::Platform::SetClock(clock);
         auto h = std::make_unique<ScriptedHost>();
         host = h.get();
@@ -105,7 +109,7 @@ TEST_F(TitleTest, AdvertAllowanceOverADay) {
     EXPECT_EQ(login->goldView->text->text, "500");
     EXPECT_EQ(gd.adCount, 1);
     EXPECT_EQ(gd.allAdCount, 1);
-    EXPECT_EQ(gd.curTime, "2024/5/1 12:00:01");
+    EXPECT_EQ(gd.curTime, "2024/5/1 12:00:00");
     EXPECT_EQ(Allowance(), "05:00");
     EXPECT_EQ(LastTip(), Loc::Get("金币") + "+500");
     // The reward is saved at once.
@@ -120,7 +124,7 @@ TEST_F(TitleTest, AdvertAllowanceOverADay) {
     EXPECT_EQ(host->calls.size(), 1u);
     Tick(299);
     EXPECT_EQ(Allowance(), "00:01");
-    Tick();
+    Tick();  // 12:05:00
     EXPECT_EQ(Allowance(), "4/5");
 
     for (int i = 2; i <= 5; ++i) {
@@ -245,6 +249,64 @@ TEST_F(TitleTest, ShowsTheLastTowerOrTheFirstBackdrop) {
     auto* base = cubes->GetChild(0)->GetComponent<engine::Rigidbody2D>();
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(static_cast<int>(base->constraints()), 7);
+}
+
+// The whole loop from the input script a reviewer can also play with the app:
+//   stratostack --headless --dt 0.05 --frames 4500 --lang en-US --input tests/scenario/data/full_loop.json
+TEST(FullLoop, SplashTitleRunGameOverResultAndBackToTheTitle) {
+    engine::Platform::SetLanguageOverride("en-US");
+    testing_support::GameFixture f;
+    const fs::path script = testing_support::RepoAssets().parent_path() / "tests/scenario/data/full_loop.json";
+    ASSERT_TRUE(engine::LoadInputScript(f.engine(), script.string()));
+    ASSERT_TRUE(f.Load("Splash"));
+    std::vector<std::string> seen;  // every scene change and every view that opened, in order
+    std::string scene;
+    std::vector<engine::Node*> open;
+    auto root = [&] { return f.engine().scenes().active()->root(); };
+    bool back = f.StepUntil([&] {
+        if (f.engine().scenes().activeName() != scene) seen.push_back(scene = f.engine().scenes().activeName());
+        std::vector<engine::Node*> now;
+        if (UiMgr::Instance)
+            for (const char* v : {"RewardView", "DeadView", "ResultView"})
+                if (engine::Node* n = UiMgr::Instance->node()->FindChild(v)) {
+                    now.push_back(n);
+                    if (std::find(open.begin(), open.end(), n) == open.end()) seen.push_back(v);
+                }
+        open = now;
+        return seen.size() > 2 && seen.back() == "Login";
+    }, 6000, 0.05f);
+    engine::Platform::SetLanguageOverride("");
+    ASSERT_TRUE(back) << "the run never came back to the title";
+    EXPECT_EQ(seen, (std::vector<std::string>{"Splash", "Login", "Main", "RewardView", "DeadView", "ResultView",
+                                              "Login"}));
+    f.Step(10, 0.05f);
+
+    // What the result screen paid and recorded is in the file the title screen loaded.
+    const int paid = ResultView::RewardGold(DataMgr::Targets[0]->Reward_gold);
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(DataMgr::GameData->gold, paid);
+    engine::Node* title = root()->Find("Canvas/UiMgr/Login/Gold/Text");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetComponent<engine::Label>()->text, std::to_string(paid));
+    auto snapshot = DataMgr::GameData->scene;
+    ASSERT_TRUE(snapshot && snapshot->cubes);
+    std::vector<std::string> recorded, shown;
+    int blocks = 0;
+    for (const ComponentData& d : snapshot->cubes->components)
+        if (d.prefab || d.cubeData) {
+            recorded.push_back(d.name);
+            blocks += d.cubeData ? 1 : 0;
+        }
+    EXPECT_GE(blocks, 2) << "the blocks that reached the first target";
+    engine::Node* cubes = root()->Find("Cubes");
+    ASSERT_NE(cubes, nullptr);
+    int landed = 0;
+    for (size_t i = 0; i < cubes->childCount(); ++i) {
+        shown.push_back(cubes->GetChild(i)->name);
+        if (auto* c = cubes->GetChild(i)->GetComponent<CubeController>()) landed += c->isDead ? 1 : 0;
+    }
+    EXPECT_EQ(shown, recorded) << "the new tower stands behind the menu";
+    EXPECT_EQ(landed, static_cast<int>(recorded.size()));
 }
 
 }  // namespace
