@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -17,6 +19,7 @@
 #include "game/play/AutoPlayer.h"
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
+#include "game/save/SaveData.h"
 #include "game/ui/UiBasePop.h"
 #include "game/ui/UiMgr.h"
 
@@ -85,6 +88,26 @@ void AddToReport(void* reportPtr) {
     }
     report["views"] = views;
     report["gold"] = gd.gold;
+    report["ads"] = {{"adCount", gd.adCount}, {"allAdCount", gd.allAdCount}, {"loginDate", gd.loginDate},
+                     {"curTime", gd.curTime}};
+    report["curLevel"] = gd.curLevel;
+    // What a restart would find on disk.
+    nlohmann::ordered_json saved;
+    std::error_code ec;
+    const std::string path = SaveData::PathFor("Save");
+    saved["path"] = path;
+    saved["exists"] = std::filesystem::exists(path, ec);
+    if (saved["exists"].get<bool>()) {
+        saved["bytes"] = std::filesystem::file_size(path, ec);
+        if (auto onDisk = SaveData::Load<GameData>("Save")) {
+            saved["gold"] = onDisk->gold;
+            saved["targetIndex"] = onDisk->player.targetIndex;
+            saved["snapshotBlocks"] = onDisk->scene && onDisk->scene->cubes ? onDisk->scene->cubes->components.size() : 0;
+        } else {
+            saved["readable"] = false;
+        }
+    }
+    report["save"] = saved;
     AddHazardsToReport(&report);
 }
 
