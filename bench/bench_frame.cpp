@@ -46,10 +46,14 @@ struct Game {
             ro.headless = true;
             engine::CreateRenderer(*eng, ro);
         }
+        game::DataMgr::GameData->isShowHelp = true;  // no first-run help popup
         eng->scenes().LoadSceneNow("Main");
         eng->Step(0.02f);
+        // The measured frames are play, not a reward choice: targets are not reached here.
+        game::GameMgr::_isOnNext = true;
         BuildTower(blocks);
         for (int i = 0; i < 120; ++i) eng->Step(0.02f);  // let the top settle
+        game::GameMgr::Instance->SetPause(false);
     }
     ~Game() {
         eng.reset();
