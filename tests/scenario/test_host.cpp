@@ -124,8 +124,8 @@ TEST_F(HostTest, RevivesGoToTheDialogOfTheirSlot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.msg) + " with the " + c.open + " open");
-        engine::Node* dialog = std::string(c.open) == "DeadView" ? UiMgr::BuildView<DeadView>()->node()
-                                                                  : UiMgr::BuildView<SosView>()->node();
+        engine::Ref<engine::Node> dialog(std::string(c.open) == "DeadView" ? UiMgr::BuildView<DeadView>()->node()
+                                                                             : UiMgr::BuildView<SosView>()->node());
         f->Step(1, 0.0f);
         int revives = p.RebirthCount;
         AndroidCall::isOpen = true;
@@ -133,7 +133,7 @@ TEST_F(HostTest, RevivesGoToTheDialogOfTheirSlot) {
         f->Step(1, 0.0f);
         EXPECT_FALSE(AndroidCall::isOpen);
         EXPECT_EQ(p.RebirthCount - revives, c.revives ? 1 : 0);
-        EXPECT_EQ(dialog->isDestroying() || !UiMgr::Instance->node()->FindChild(c.open), c.revives)
+        EXPECT_EQ(!dialog || dialog->isDestroying(), c.revives)
             << "a revive closes its dialog";
         // Clear the field for the next case: the dialog and any reward choice it opened.
         for (size_t i = 0; i < UiMgr::Instance->node()->childCount(); ++i)
