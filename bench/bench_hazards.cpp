@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,6 +31,7 @@
 #include "game/hazards/DangerHole.h"
 #include "game/hazards/DangerRay.h"
 #include "game/hazards/HazardReport.h"
+#include "game/hazards/HazardStats.h"
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
 #include "game/ui/MainView.h"
@@ -75,6 +75,9 @@ struct Game {
         eng->scenes().LoadSceneNow("Main");
         eng->Step(kStep);
         m = game::GameMgr::Instance;
+        // A long run that never stops for a reward choice (its view would pause the field).
+        game::DataMgr::GameData->player.surplus = 500;
+        game::GameMgr::_isOnNext = true;
     }
     ~Game() {
         eng.reset();
@@ -93,7 +96,8 @@ struct Game {
         floor->AddComponent<engine::BoxCollider2D>()->SetSize({200, 1});
         const int columns = 14;
         const int rows = (n + columns - 1) / columns;
-        const float spacing = std::min(2.7f, 30.0f / static_cast<float>(rows));
+        // The whole tower stays above the delete line (camera y - 30) with room to spare.
+        const float spacing = std::min(2.7f, 24.0f / static_cast<float>(rows));
         const float scale = spacing / 2.7f * 2.0f;
         float top = 0;
         auto& cubes = game::DataMgr::Cubes;
@@ -130,13 +134,17 @@ struct Game {
         Step(120);  // let the top settle
     }
 
-    // Every hazard at once; beams and pulls keep their cost but leave the tower standing, so
-    // every measured frame sees the same tower.
-    void AllHazards() {
-        SetHazards({"wind_1_1", "cloud_4", "freeze_1", "rays_1", "meteor_1", "rays2_1", "black_hole_1"});
+    // The hazards of `mask` (bits in kinds order, all = every hazard at once); beams and pulls
+    // keep their cost but leave the tower standing, so every measured frame sees the same tower.
+    void Hazards(unsigned mask) {
+        static const char* kRecords[] = {"wind_1_1", "cloud_4", "freeze_1", "rays_1", "meteor_1", "rays2_1", "black_hole_1"};
+        std::vector<std::string> records;
+        for (unsigned i = 0; i < 7; ++i)
+            if (mask & (1u << i)) records.push_back(kRecords[i]);
+        SetHazards(records);
         for (int i = 0; i < 2; ++i) {
-            game::DangerRay::CreateStar();
-            game::DangerHole::CreateHole();
+            if (mask & (1u << 5)) game::DangerRay::CreateStar();
+            if (mask & (1u << 6)) game::DangerHole::CreateHole();
         }
         game::DangerHole::per = 0;
         std::vector<game::BeamTrigger*> beams;
@@ -154,41 +162,58 @@ struct Game {
     }
 };
 
-void BM_TowerFrameWithEveryHazard(benchmark::State& st) {
+// range(0): blocks; range(1): which hazards (bits: wind, clouds, freeze, sun, meteors, stars,
+// black holes). Both towers settle alike and are timed over the same frames, so the ratio
+// compares like with like (the tower sleeps more the longer it stands).
+constexpr int kSettle = 300, kFrames = 1500;
+
+void BM_TowerFrameWithHazards(benchmark::State& st) {
     const int blocks = static_cast<int>(st.range(0));
-    double plain = 0;
-    {
-        Game g;
-        g.BuildTower(blocks);
-        g.Step(50);
-        plain = g.FrameMicros(400);
-    }
-    Game g;
-    g.BuildTower(blocks);
-    g.AllHazards();
-    size_t beams = 0;
-    {
-        std::vector<game::BeamTrigger*> all;
-        g.m->cubes->GetComponentsInChildren(all);
-        g.m->sun->GetComponentsInChildren(all);
-        beams = all.size();
-    }
-    auto t0 = std::chrono::steady_clock::now();
-    int64_t frames = 0;
+    const unsigned mask = static_cast<unsigned>(st.range(1));
     for (auto _ : st) {
-        g.eng->Step(kStep);  // exactly one physics step per frame
-        ++frames;
+        double plain = 0, hz = 0;
+        size_t beams = 0, left = 0;
+        {
+            Game g;
+            g.BuildTower(blocks);
+            g.Step(kSettle);
+            if (g.m->isPause) st.SkipWithError("the play field is paused");
+            plain = g.FrameMicros(kFrames);
+        }
+        {
+            Game g;
+            g.BuildTower(blocks);
+            g.Hazards(mask);
+            g.Step(kSettle - 100);
+            if (g.m->isPause) st.SkipWithError("the play field is paused");
+            std::vector<game::BeamTrigger*> all;
+            g.m->cubes->GetComponentsInChildren(all);
+            g.m->sun->GetComponentsInChildren(all);
+            beams = all.size();
+            hz = g.FrameMicros(kFrames);
+            left = g.m->cubes->childCount();
+        }
+        st.counters["plain_us"] = plain;
+        st.counters["hazards_us"] = hz;
+        st.counters["ratio"] = plain > 0 ? hz / plain : 0;
+        st.counters["beams"] = static_cast<double>(beams);
+        st.counters["children"] = static_cast<double>(left);
     }
-    auto t1 = std::chrono::steady_clock::now();
-    double hz = std::chrono::duration<double, std::micro>(t1 - t0).count() / static_cast<double>(std::max<int64_t>(frames, 1));
-    st.counters["plain_us"] = plain;
-    st.counters["hazards_us"] = hz;
-    st.counters["ratio"] = plain > 0 ? hz / plain : 0;
-    st.counters["beams"] = static_cast<double>(beams);
-    st.counters["blocks"] = static_cast<double>(g.m->cubes->childCount());
 }
 
-BENCHMARK(BM_TowerFrameWithEveryHazard)->Arg(200)->Unit(benchmark::kMicrosecond);
+// Every hazard at once, then each alone.
+BENCHMARK(BM_TowerFrameWithHazards)
+    ->ArgNames({"blocks", "hazards"})
+    ->Args({200, 127})
+    ->Args({200, 1})
+    ->Args({200, 2})
+    ->Args({200, 4})
+    ->Args({200, 8})
+    ->Args({200, 16})
+    ->Args({200, 32})
+    ->Args({200, 64})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------------------------------------
 // Screenshots
@@ -199,16 +224,17 @@ struct Shot {
     const char* scene;
     int frames;
     int stars, holes;  // made at once (they otherwise wait 10-39 spawns)
+    bool boom = false;  // then wait for an explosion and catch it
 };
 
-int Shots(const std::string& dir) {
+int Shots(const fs::path& dir, const std::vector<std::string>& only) {
     fs::create_directories(dir);
     const std::vector<Shot> shots = {
         {"wind", {"wind_5_3"}, "scene_2", 420, 0, 0},
-        {"cloud", {"cloud_4"}, "scene_2", 500, 0, 0},
+        {"cloud", {"cloud_4"}, "scene_2", 300, 0, 0},
         {"freeze", {"freeze_3"}, "scene_3", 700, 0, 0},
         {"sun", {"rays_4"}, "scene_4", 600, 0, 0},
-        {"meteor", {"meteor_4"}, "scene_4", 600, 0, 0},
+        {"meteor", {"meteor_4"}, "scene_4", 300, 0, 0, true},
         {"star", {"rays2_4"}, "scene_5", 600, 2, 0},
         {"hole", {"black_hole_4"}, "scene_6", 600, 0, 2},
         {"lose", {"lose_4"}, "scene_4", 900, 0, 0},
@@ -217,26 +243,34 @@ int Shots(const std::string& dir) {
     };
     int failed = 0;
     for (const Shot& s : shots) {
+        if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
         Game g(true, true, 7);
         if (!g.m) return 1;
         // A long run: plenty of blocks and no reward choice.
-        game::DataMgr::GameData->player.surplus = 500;
-        game::GameMgr::_isOnNext = true;
         if (g.m->mainView) g.m->mainView->InitScene(s.scene);
         g.Step(200);  // the first blocks land
         SetHazards(s.records);
+        // Stars and black holes stay where they were made while the camera climbs: make them
+        // late enough to be in the picture.
+        const int late = std::min(s.frames, 150);
+        g.Step(s.frames - late);
         for (int i = 0; i < s.stars; ++i) game::DangerRay::CreateStar();
         for (int i = 0; i < s.holes; ++i) game::DangerHole::CreateHole();
-        g.Step(s.frames);
+        g.Step(late);
+        if (s.boom) {
+            const int seen = game::HazardStats::Get().explosions;
+            for (int i = 0; i < 1500 && game::HazardStats::Get().explosions == seen; ++i) g.Step(1);
+            g.Step(4);
+        }
         auto* r = g.eng->Get<engine::Renderer>();
-        std::string png = dir + "/" + s.name + ".png";
-        if (!r || !r->SaveScreenshot(png)) {
+        const fs::path png = dir / (std::string(s.name) + ".png");
+        if (!r || !r->SaveScreenshot(png.string())) {
             fprintf(stderr, "%s: no screenshot\n", s.name);
             ++failed;
         }
         nlohmann::ordered_json report;
         game::AddHazardsToReport(&report);
-        std::ofstream(dir + "/" + s.name + ".json") << report.dump(1) << "\n";
+        std::ofstream(dir / (std::string(s.name) + ".json")) << report.dump(1) << "\n";
         printf("%s: %s\n", png.c_str(), report["hazards"].dump().c_str());
     }
     return failed == 0 ? 0 : 1;
@@ -246,7 +280,7 @@ int Shots(const std::string& dir) {
 
 int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--shots") return Shots(argv[i + 1]);
+        if (std::string(argv[i]) == "--shots") return Shots(argv[i + 1], std::vector<std::string>(argv + i + 2, argv + argc));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -72,11 +72,11 @@ def sun():
 
 
 WIND_LOOK = {  # the streak pictures have lines a few pixels thick: draw them big and few
-    1: dict(rate=2.6, speed=[8, 11], life=[3.4, 4.4], size=[6.0, 9.0]),
-    2: dict(rate=2.2, speed=[8, 11], life=[3.4, 4.4], size=[6.5, 9.5]),
-    3: dict(rate=3.0, speed=[9, 12], life=[3.2, 4.2], size=[6.5, 10.0]),
+    1: dict(rate=5.0, speed=[10, 14], life=[3.2, 4.0], size=[9.0, 13.0]),
+    2: dict(rate=4.4, speed=[10, 14], life=[3.2, 4.0], size=[9.5, 13.5]),
+    3: dict(rate=5.5, speed=[11, 15], life=[3.0, 3.8], size=[9.5, 14.0]),
 }
-WIND_EDGE = 13  # streams start this far upwind of the view's centre
+WIND_EDGE = 15  # streams start this far upwind of the view's centre
 
 
 def wind_effect(i, pos):
@@ -87,7 +87,7 @@ def wind_effect(i, pos):
         "startColor": [1, 1, 1, 1], "startColorMax": [0.86, 0.94, 1, 0.75],
         "colorOverLifetime": {"start": [1, 1, 1, 1], "end": [1, 1, 1, 0.2]},
         "shape": {"type": "box", "size": [0.5, VIEW_H - 3]}, "texture": f"Images/fx/wind{i}",
-        "simulationSpace": "Local", "sortingOrder": ORDER_FX + 4, "maxParticles": 40,
+        "simulationSpace": "Local", "sortingOrder": ORDER_FX + 4, "maxParticles": 60,
     }
     # A slower, fainter layer behind the blocks gives the air some depth.
     haze = dict(streaks, rateOverTime=look["rate"] * 0.8, startSpeed=[s * 0.65 for s in look["speed"]],
@@ -152,10 +152,10 @@ GAMEMGR_REFS = {
 # ---------------------------------------------------------------- prefabs
 
 def beam_prefab():
+    # Drawn under the sun and the stars; 21 of them overlap into a fan, so each is faint.
     return node("Beam", [
-        {"type": "LineRenderer", "startWidth": 0.16, "endWidth": 0.07,
-         "startColor": [1, 0.96, 0.62, 0.85], "endColor": [1, 0.55, 0.18, 0.55],
-         "texture": "Images/fx/beam", "sortingOrder": ORDER_FX - 1},
+        {"type": "LineRenderer", "startWidth": 0.14, "endWidth": 0.06,
+         "startColor": [1, 0.95, 0.62, 0.42], "endColor": [1, 0.58, 0.2, 0.22], "sortingOrder": ORDER_FX - 6},
         {"type": "BeamTrigger"},
     ])
 
@@ -172,12 +172,21 @@ def ice_prefab():
 
 
 def cloud_prefab(n):
+    # Heavier and cooler than the backdrop's clouds, and shedding a little snow: blocks inside
+    # one ice twice as fast.
+    flakes = {"type": "ParticleEffect", "looping": True, "duration": 4, "rateOverTime": 7,
+              "startLifetime": [1.4, 2.2], "startSpeed": [0.5, 1.0], "startSize": [0.06, 0.14],
+              "startColor": [1, 1, 1, 0.95], "startColorMax": [0.8, 0.9, 1, 0.7],
+              "colorOverLifetime": {"start": [1, 1, 1, 1], "end": [1, 1, 1, 0]},
+              "shape": {"type": "box", "size": [0.2, 3.0]}, "texture": "Images/fx/spark",
+              "simulationSpace": "Local", "sortingOrder": ORDER_FX + 1, "maxParticles": 30}
     return node(f"Cloud {n}", [
-        sprite(f"Images/fx/cloud{n}", ORDER_FX + 2, color=[1, 1, 1, 0.9]),
+        sprite(f"Images/fx/cloud{n}", ORDER_FX + 2, color=[0.84, 0.89, 0.97, 0.93]),
         {"type": "BoxCollider2D", "size": [3.7, 1.5], "offset": [0, -0.3], "isTrigger": True},
         {"type": "CloudTrigger"},
-    ], [node("Shade", [sprite(f"Images/fx/cloud{n}", ORDER_FX + 1, color=[0.62, 0.72, 0.86, 0.45])],
-             position=[0.12, -0.14, 0], scale=[1.04, 1.04, 1])], scale=[1.45, 1.45, 1])
+    ], [node("Shade", [sprite(f"Images/fx/cloud{n}", ORDER_FX + 1, color=[0.42, 0.5, 0.68, 0.55])],
+             position=[0.1, -0.16, 0], scale=[1.03, 1.05, 1]),
+        node("Snow", [flakes], position=[0, -0.9, 0], rotation=[0, 0, -90])], scale=[1.45, 1.45, 1])
 
 
 def burst(texture, count, life, speed, size, colour, colour_end, order, gravity=0.0, **kw):
@@ -219,19 +228,19 @@ def boom_prefab(big):
 
 def stone_prefab():
     trail = {"type": "ParticleEffect", "looping": True, "playOnAwake": False, "duration": 5, "rateOverTime": 45,
-             "startLifetime": [0.45, 0.8], "startSpeed": [0.6, 1.8], "startSize": [0.35, 0.6],
+             "startLifetime": [0.5, 0.9], "startSpeed": [0.6, 1.8], "startSize": [0.5, 0.85],
              "startColor": "#ffe08a", "startColorMax": "#ff6a1f",
              "colorOverLifetime": {"start": [1, 1, 1, 0.95], "end": [0.7, 0.2, 0.05, 0]},
              "sizeOverLifetime": {"start": 1, "end": 0.15}, "shape": {"type": "cone", "angle": 10, "radius": 0.15},
              "texture": "Images/fx/trail", "simulationSpace": "World", "sortingOrder": ORDER_FX - 2,
              "maxParticles": 120}
     return node("Stone", [
-        {"type": "CircleCollider2D", "radius": 0.36, "isTrigger": True},
+        {"type": "CircleCollider2D", "radius": 0.5, "isTrigger": True},
         {"type": "StoneTrigger", "smallObj": "@Small", "bigObj": "@Big", "particle": "@Trail"},
     ], [
         node("Trail", [trail]),
-        node("Glow", [sprite("Images/fx/flash", ORDER_FX - 1, color=[1, 0.6, 0.25, 0.55])], scale=[1.4, 1.4, 1]),
-        node("View", [sprite("Images/fx/stone", ORDER_FX, pixelsPerUnit=110), spin(1.6, -360)]),
+        node("Glow", [sprite("Images/fx/flash", ORDER_FX - 1, color=[1, 0.6, 0.25, 0.6])], scale=[1.9, 1.9, 1]),
+        node("View", [sprite("Images/fx/stone", ORDER_FX, pixelsPerUnit=80), spin(1.6, -360)]),
         template("Small", "Prefabs/Hazards/BoomSmall"),
         template("Big", "Prefabs/Hazards/BoomBig"),
     ])
@@ -239,19 +248,19 @@ def stone_prefab():
 
 def star_prefab():
     return node("Star", [
-        sprite("Images/fx/star", ORDER_FX, pixelsPerUnit=120),
+        sprite("Images/fx/star", ORDER_FX, pixelsPerUnit=70),
         {"type": "StarTrigger"},
-    ], [node("Sparkle", [sprite("Images/fx/ray", ORDER_FX + 1, color=[1, 1, 0.85, 0.85]), pulse(1.2, 0.7, 1.0)])],
-        layer=HAZARD_LAYER)
+    ], [node("Sparkle", [sprite("Images/fx/ray", ORDER_FX - 1, color=[1, 1, 0.85, 0.7]), pulse(1.2, 0.8, 1.15)])],
+        scale=[0.8, 0.8, 1])
 
 
 def black_hole_prefab():
     swirl = {"type": "ParticleEffect", "looping": True, "duration": 4, "rateOverTime": 26,
-             "startLifetime": [1.1, 1.5], "startSpeed": [-1.9, -1.4], "startSize": [0.1, 0.24],
+             "startLifetime": [1.0, 1.3], "startSpeed": [-2.4, -1.9], "startSize": [0.12, 0.28],
              "startColor": "#ffd2a0", "startColorMax": "#b68cff",
              "colorOverLifetime": {"start": [1, 1, 1, 0.9], "end": [1, 1, 1, 0]},
-             "sizeOverLifetime": {"start": 1, "end": 0.3},
-             "shape": {"type": "circle", "radius": 2.3}, "texture": "Images/fx/spark",
+             "sizeOverLifetime": {"start": 1, "end": 0.1},
+             "shape": {"type": "circle", "radius": 3.0}, "texture": "Images/fx/spark",
              "simulationSpace": "Local", "sortingOrder": ORDER_FX - 3, "maxParticles": 80}
     return node("BlackHole", [
         # The range of the pull: the pull tiers change at 10, 20 and 30; bodies whose centre lies
@@ -261,8 +270,8 @@ def black_hole_prefab():
         {"type": "CircleCollider2D", "radius": 0.35},
         {"type": "HoleTrigger"},
     ], [
-        node("Disc", [sprite("Images/fx/blackhole", ORDER_BLOCK - 4, pixelsPerUnit=105), spin(9, -360)]),
-        node("Disc2", [sprite("Images/fx/blackhole", ORDER_BLOCK - 5, pixelsPerUnit=105, color=[1, 1, 1, 0.45]),
+        node("Disc", [sprite("Images/fx/blackhole", ORDER_BLOCK - 4, pixelsPerUnit=72), spin(9, -360)]),
+        node("Disc2", [sprite("Images/fx/blackhole", ORDER_BLOCK - 5, pixelsPerUnit=72, color=[1, 1, 1, 0.45]),
                        spin(14, 360)], scale=[1.25, 1.25, 1]),
         node("Swirl", [swirl, spin(2.5, -360)]),
     ], layer=HAZARD_LAYER)

@@ -26,14 +26,17 @@ void FreezeTrigger::FixedUpdate() { _iced.clear(); }
 
 void FreezeTrigger::OnTriggerStay2D(engine::Collider2D* other) {
     if (!other || other->isTrigger()) return;
-    CubeController* block = BlockOf(other);
+    CubeController* block = _bodies.Get(other).block.get();
     if (!block || block->node()->isDestroying() || !_iced.insert(block).second) return;
     block->AddTemp(temp * engine::Time::deltaTime());
-    if (!block->iceObj) {
-        block->iceObj = InstantiateTemplate(icePrefab.get(), block->node());
-        if (!block->iceObj) return;
+    engine::Node* ice = block->iceObj.get();
+    if (!ice) {
+        ice = InstantiateTemplate(icePrefab.get(), block->node());
+        block->iceObj = ice;
+        if (ice) FitOverlay(ice, *block);
+    } else if (ice->localEulerAngles().z != -block->node()->localEulerAngles().z) {
+        FitOverlay(ice, *block);  // the block turned
     }
-    FitOverlay(block->iceObj.get(), *block);
 }
 
 void FreezeTrigger::FitOverlay(engine::Node* overlay, const CubeController& block) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/hazards/HazardUtils.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ public:
 
 private:
     std::unordered_set<CubeController*> _iced;  // blocks iced in this step
+    BodyCache _bodies;
 };
 
 }  // namespace game

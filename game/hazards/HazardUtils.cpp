@@ -1,5 +1,7 @@
 #include "game/hazards/HazardUtils.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -29,6 +31,21 @@ CubeController* BlockOf(const engine::Collider2D* c) {
     if (engine::Rigidbody2D* rb = c->attachedRigidbody())
         if (auto* b = rb->node()->GetComponent<CubeController>()) return b;
     return c->node()->GetComponent<CubeController>();
+}
+
+const BodyCache::Entry& BodyCache::Get(engine::Collider2D* c) {
+    auto it = _map.find(c);
+    if (it != _map.end() && it->second.collider.get() == c) return it->second;
+    if (_map.size() >= _pruneAt) {
+        // Forget colliders that are gone.
+        std::erase_if(_map, [](const auto& kv) { return !kv.second.collider; });
+        _pruneAt = std::max<size_t>(256, _map.size() * 2);
+    }
+    Entry e;
+    e.collider = c;
+    e.body = c->attachedRigidbody();
+    e.block = BlockOf(c);
+    return _map[c] = e;
 }
 
 const engine::PolygonCollider2D* AreaOf(const engine::Node* area) {

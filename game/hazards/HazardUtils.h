@@ -1,12 +1,15 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class Collider2D;
 class Node;
 class PolygonCollider2D;
+class Rigidbody2D;
 }  // namespace engine
 
 namespace game {
@@ -28,6 +31,23 @@ engine::Node* InstantiateTemplate(const engine::Node* tmpl, engine::Node* parent
 
 // The block a collider belongs to: the behaviour on the collider's body node or its own node.
 CubeController* BlockOf(const engine::Collider2D* c);
+
+// What a field needs to know about a collider in its area, remembered between physics steps
+// (finding components by type is the costly part of a field's step).
+class BodyCache {
+public:
+    struct Entry {
+        engine::Ref<engine::Collider2D> collider;
+        engine::Ref<engine::Rigidbody2D> body;
+        engine::Ref<CubeController> block;
+    };
+    // The collider's body and block (either may be null); looked up again when it was replaced.
+    const Entry& Get(engine::Collider2D* c);
+
+private:
+    std::unordered_map<engine::Collider2D*, Entry> _map;
+    size_t _pruneAt = 256;
+};
 
 // The polygon area of a spawn-area node, or null (with an error line naming the node).
 const engine::PolygonCollider2D* AreaOf(const engine::Node* area);

@@ -30,30 +30,40 @@ float HoleTrigger::PullFactor(float m) {
     return 1;
 }
 
-void HoleTrigger::FixedUpdate() { _pulled.clear(); }
+void HoleTrigger::Awake() { _at = node()->position(); }
+
+void HoleTrigger::FixedUpdate() {
+    _pulled.clear();
+    _at = node()->position();
+    if (_dis.size() > 512) std::erase_if(_dis, [](const auto& kv) { return !kv.second; });
+}
 
 void HoleTrigger::OnTriggerStay2D(engine::Collider2D* other) {
     if (_gone || !other || other->isTrigger()) return;
-    engine::Rigidbody2D* body = other->attachedRigidbody();
+    engine::Rigidbody2D* body = _bodies.Get(other).body.get();
     if (!body || !_pulled.insert(body).second) return;
     engine::Node* b = body->node();
     if (b->isDestroying()) return;
     // The block under the player's finger falls past untouched.
     if (TouchPanel::Instance && TouchPanel::Instance->cube && TouchPanel::Instance->cube->node() == b) return;
 
-    Vec3 v = node()->position() - b->position();
-    v.z = 0;
+    const engine::Vec2 v = _at.xy() - body->position();
     const float m = v.Length();
-    if (m > 0) body->AddForce(v.xy() * (body->mass() * PullFactor(m) * DangerHole::per / m));
+    // A zero pull (the hazard has ended) must not keep waking the bodies.
+    if (m > 0 && DangerHole::per != 0) body->AddForce(v * (body->mass() * PullFactor(m) * DangerHole::per / m));
     if (m < 10) {
-        auto* hd = b->GetComponent<HoleDis>();
+        engine::Ref<HoleDis>& known = _dis[body];
+        HoleDis* hd = known.get();
+        if (!hd) hd = b->GetComponent<HoleDis>();
         if (!hd) {
             hd = b->AddComponent<HoleDis>();
             hd->dis = m;
             hd->scale = b->localScale();
         }
+        known = hd;
         float k = hd->dis > 0 ? std::min(m / hd->dis, 1.0f) : 0.0f;
-        b->SetLocalScale(hd->scale * k);
+        Vec3 s = hd->scale * k;
+        if (s != b->localScale()) b->SetLocalScale(s);
     }
     if (m < 1) {
         engine::Destroy(b);
@@ -61,7 +71,7 @@ void HoleTrigger::OnTriggerStay2D(engine::Collider2D* other) {
         return;
     }
     GameMgr* mgr = GameMgr::Instance;
-    if (mgr && node()->position().y < mgr->GetDeleteY()) {
+    if (mgr && _at.y < mgr->GetDeleteY()) {
         _gone = true;
         engine::Destroy(node());
         mgr->holeCount -= 1;

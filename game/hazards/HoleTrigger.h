@@ -1,14 +1,18 @@
 #pragma once
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/hazards/HazardUtils.h"
 
 namespace engine {
 class Rigidbody2D;
 }
 
 namespace game {
+
+class HoleDis;
 
 // A black hole: pulls the bodies in its range, shrinks those that come close and swallows them.
 class HoleTrigger : public engine::Component {
@@ -21,6 +25,8 @@ public:
     // Pull factor (times the body's mass) at distance m: 8, 4, 2 or 1.
     static float PullFactor(float m);
 
+    // When it is created.
+    void Awake() override;
     // Every physics step, before the world steps.
     void FixedUpdate() override;
     // After every physics step, for each collider in the hole's range.
@@ -29,6 +35,9 @@ public:
 
 private:
     std::unordered_set<engine::Rigidbody2D*> _pulled;  // bodies pulled in this step
+    BodyCache _bodies;
+    std::unordered_map<engine::Rigidbody2D*, engine::Ref<HoleDis>> _dis;  // found on bodies before
+    engine::Vec3 _at;  // where the hole is during this step
     bool _gone = false;
 };
 

@@ -32,8 +32,8 @@ void WindTrigger::FixedUpdate() { _pushed.clear(); }
 
 void WindTrigger::OnTriggerStay2D(engine::Collider2D* other) {
     // Only solid colliders are in our area; a trigger here is us standing in someone's area.
-    if (!other || other->isTrigger()) return;
-    engine::Rigidbody2D* body = other->attachedRigidbody();
+    if (!other || other->isTrigger() || force == 0) return;
+    engine::Rigidbody2D* body = _bodies.Get(other).body.get();
     if (!body || !_pushed.insert(body).second) return;
     body->AddForce(dir.xy() * force);
 }

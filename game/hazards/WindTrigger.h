@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/hazards/HazardUtils.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -35,6 +36,7 @@ public:
 private:
     // Bodies already pushed in this step (a body with several colliders is pushed once).
     std::unordered_set<engine::Rigidbody2D*> _pushed;
+    BodyCache _bodies;
 };
 
 }  // namespace game

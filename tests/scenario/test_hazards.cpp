@@ -21,7 +21,6 @@
 #include "game/blocks/TouchPanel.h"
 #include "game/config/DataMgr.h"
 #include "game/hazards/BeamTrigger.h"
-#include "game/hazards/BoomTrigger.h"
 #include "game/hazards/CloudView.h"
 #include "game/hazards/DangerCloud.h"
 #include "game/hazards/DangerController.h"
@@ -131,6 +130,9 @@ public:
         return rb;
     }
 
+    // Destroyed, or about to be at the end of this frame.
+    static bool Gone(const engine::Ref<engine::Node>& n) { return !n || n->isDestroying(); }
+
     int CountChildren(engine::Node* parent, const std::string& name) const {
         int k = 0;
         for (size_t i = 0; i < parent->childCount(); ++i)
@@ -192,7 +194,9 @@ TEST(HazardTips, NewHazardsTakeOverOldSlotsInOrder) {
         ASSERT_EQ(dangers.size(), c.slots.size());
         for (size_t i = 0; i < dangers.size(); ++i) {
             EXPECT_EQ(SlotOf(fx, dangers[i]->dangerTip), c.slots[i]) << "hazard " << i;
-            if (dangers[i]->dangerTip) EXPECT_EQ(dangers[i]->dangerTip->key, dangers[i]->data->Des_name);
+            if (dangers[i]->dangerTip) {
+                EXPECT_EQ(dangers[i]->dangerTip->key, dangers[i]->data->Des_name);
+            }
         }
         const auto& tips = fx.m->mainView->tips;
         ASSERT_EQ(tips.size(), c.shown.size());
@@ -253,8 +257,11 @@ TEST(Clouds, ComeFromUpwindAndCrossToTheMirrorPoint) {
             EXPECT_FLOAT_EQ(cloud->GetComponent<CloudView>()->targetPos.x, 2 * cx - p.x);
             EXPECT_FLOAT_EQ(cloud->GetComponent<CloudView>()->targetPos.y, p.y);
         }
-        if (c.expectArea >= 0) EXPECT_EQ(seen[c.expectArea], 24);
-        else EXPECT_TRUE(seen[0] > 0 && seen[1] > 0);
+        if (c.expectArea >= 0) {
+            EXPECT_EQ(seen[c.expectArea], 24);
+        } else {
+            EXPECT_TRUE(seen[0] > 0 && seen[1] > 0);
+        }
     }
 }
 
@@ -278,8 +285,9 @@ TEST(Clouds, DriftInProportionToTheTargetAndGoWithinOneOfIt) {
     EXPECT_NEAR(cloud->position().x - x0, 10.0f / t, 1e-3f) << "paused: no drift";
     fx.m->SetPause(false);
     cloud->SetPosition({9.05f, 2, 0});
+    engine::Ref<engine::Node> ref(cloud);
     fx.Step(1, kTick);
-    EXPECT_TRUE(cloud->isDestroying());
+    EXPECT_TRUE(Field::Gone(ref));
 }
 
 // ------------------------------------------------------------------------------------------
@@ -298,7 +306,9 @@ TEST(Fields, WindPushesEveryBodyEveryStepAndShowsItsEffect) {
         for (size_t i = 0; i < w->winds.size(); ++i) {
             engine::Node* e = w->winds[i].get();
             EXPECT_EQ(e->activeSelf(), i == 1);
-            if (i == 1) EXPECT_EQ(e->localEulerAngles(), Vec3(dir < 0 ? 180.0f : 0.0f, 90, 0));
+            if (i == 1) {
+                EXPECT_EQ(e->localEulerAngles(), Vec3(dir < 0 ? 180.0f : 0.0f, 90, 0));
+            }
         }
         const Vec3 c = fx.Camera();
         engine::Rigidbody2D* ball = fx.Ball({c.x, c.y, 0});
@@ -498,8 +508,9 @@ TEST(Meteors, FlyAtTheTopBlockAndExplodeOnTheFirstBlockMet) {
     EXPECT_NEAR(stone->particle->node()->localEulerAngles().z, std::atan2(aim.y, aim.x) * engine::kRad2Deg + 180, 1e-3f);
     fx.Step(1, kTick);
     EXPECT_NEAR(Vec3::Distance(sn->position(), start), 5 * kTick, 1e-4f) << "5 units per second";
+    engine::Ref<engine::Node> ref(sn);
     ASSERT_TRUE(fx.f.StepUntil([&] { return HazardStats::Get().explosions == 1; }, 400, kStep));
-    EXPECT_TRUE(sn->isDestroying() || !fx.m->nodes->FindChild("Stone(Clone)"));
+    EXPECT_TRUE(Field::Gone(ref));
 }
 
 // ------------------------------------------------------------------------------------------
@@ -600,8 +611,9 @@ TEST(BlackHoles, PullByDistanceTiersShrinkInProportionAndSwallowBelowOne) {
     EXPECT_NEAR(ball->node()->localScale().x, 0.5f, 0.01f) << "half the distance, half the size";
     ball->node()->SetPosition(fx.at + Vec3{0.9f, 0, 0});
     const int swallowed = HazardStats::Get().swallowed;
+    engine::Ref<engine::Node> ref(ball->node());
     fx.Step(1);
-    EXPECT_TRUE(ball->node()->isDestroying());
+    EXPECT_TRUE(Field::Gone(ref));
     EXPECT_EQ(HazardStats::Get().swallowed, swallowed + 1);
 }
 
@@ -613,8 +625,9 @@ TEST(BlackHoles, TheControlledBlockFallsPastUntouched) {
     CubeController* landed = fx.Place(fx.at + Vec3{-5, 0, 0}, kOrdinary, false);
     TouchPanel::Instance->cube = falling;
     const Vec3 scale = falling->node()->localScale();
+    engine::Ref<engine::Node> ref(falling->node());
     fx.Step(5);
-    EXPECT_FALSE(falling->node()->isDestroying()) << "not swallowed";
+    ASSERT_FALSE(Field::Gone(ref)) << "not swallowed";
     EXPECT_EQ(falling->node()->localScale(), scale) << "not shrunk";
     EXPECT_FLOAT_EQ(falling->body->velocity().x, 0) << "not pulled";
     EXPECT_GT(landed->body->velocity().x, 0) << "another block is";
@@ -623,13 +636,14 @@ TEST(BlackHoles, TheControlledBlockFallsPastUntouched) {
 TEST(BlackHoles, LeaveBelowTheDeleteLineOnlyWhileSomethingIsInRange) {
     HoleField fx;
     fx.hole->SetPosition({fx.at.x - 60, fx.m->GetDeleteY() - 5, 0});  // far from everything
+    engine::Ref<engine::Node> ref(fx.hole);
     fx.Step(3);
-    EXPECT_FALSE(fx.hole->isDestroying());
+    EXPECT_FALSE(Field::Gone(ref));
     EXPECT_EQ(fx.m->holeCount, 1);
     fx.Ball(fx.hole->position() + Vec3{12, 0, 0});
     fx.Ball(fx.hole->position() + Vec3{-12, 0, 0});
     fx.Step(2);
-    EXPECT_TRUE(fx.hole->isDestroying());
+    EXPECT_TRUE(Field::Gone(ref));
     EXPECT_EQ(fx.m->holeCount, 0) << "counted once however many bodies are in range";
 }
 
@@ -707,7 +721,9 @@ TEST(HazardClose, EndingAHazardUndoesItsOwnEffectOnly) {
         fx.Set({});
         const auto after = Snapshot(fx);
         for (size_t i = 0; i < before.size(); ++i)
-            if (!own(before[i].first)) EXPECT_EQ(after[i].second, before[i].second) << before[i].first;
+            if (!own(before[i].first)) {
+                EXPECT_EQ(after[i].second, before[i].second) << before[i].first;
+            }
         fx.Step(1);
         c.off(fx);
     }
