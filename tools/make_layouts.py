@@ -203,13 +203,6 @@ def hud():
         [top] + side_buttons + [preview] + bottom + [danger_tip(i) for i in range(4)])
 
 
-def area(name, pos, w, h):
-    pts = [[-w / 2, -h / 2], [w / 2, -h / 2], [w / 2, h / 2], [-w / 2, h / 2]]
-    # Only the outline is read (to pick random points); a disabled collider costs nothing per step.
-    return node(name, [{"type": "PolygonCollider2D", "points": pts, "isTrigger": True, "enabled": False}],
-                position=list(pos))
-
-
 def main_scene():
     materials = [{"friction": round(0.04 + 0.056 * i, 3), "bounciness": 0} for i in range(11)]
     camera = node("Main Camera", [{"type": "Camera", "orthographicSize": 12, "backgroundColor": "#8fd3ff"}], [
