@@ -74,8 +74,10 @@ void CubeController::Awake() {
     if (!cell) cell = node()->AddComponent<CubeCell>();
     if (body) {
         body->SetConstraints(kFreezeY);
-        if (GameMgr::Instance && GameMgr::Instance->material2DList.size() > 10)
+        if (GameMgr::Instance && GameMgr::Instance->material2DList.size() > 10) {
             body->SetSharedMaterial(GameMgr::Instance->material2DList[10]);
+            _materialIndex = 10;
+        }
     }
     _others.clear();
 }
@@ -318,20 +320,25 @@ void CubeController::OnDead() {
 }
 
 void CubeController::ApplyIce(float a) {
-    for (size_t i = 0; i < node()->childCount(); ++i) {
-        engine::Node* child = node()->GetChild(i);
-        auto* ice = Renderer(child, "Image");
-        if (!ice) break;  // the ice overlay (added last) has no "Image"
-        engine::Color c = ice->color;
-        c.a = a;
-        ice->color = c;
+    // The freezing field calls this every physics step: find the ice pictures once.
+    if (!_iceCached) {
+        _iceCached = true;
+        for (size_t i = 0; i < node()->childCount(); ++i) {
+            auto* ice = Renderer(node()->GetChild(i), "Image");
+            if (!ice) break;  // the ice overlay (added last) has no "Image"
+            _iceViews.emplace_back(ice);
+        }
     }
+    for (auto& ref : _iceViews)
+        if (engine::SpriteRenderer* ice = ref.get()) ice->color.a = a;
 }
 
 void CubeController::SetMaterialIndex(int index) {
     GameMgr* mgr = GameMgr::Instance;
     if (!mgr || !body || mgr->material2DList.empty()) return;
     index = std::clamp(index, 0, static_cast<int>(mgr->material2DList.size()) - 1);
+    if (index == _materialIndex) return;
+    _materialIndex = index;
     body->SetSharedMaterial(mgr->material2DList[static_cast<size_t>(index)]);
 }
 

@@ -11,6 +11,7 @@
 #include "game/config/DataBase.h"
 
 namespace engine {
+class SpriteRenderer;
 class Rigidbody2D;
 class Collider2D;
 class PolygonCollider2D;
@@ -99,6 +100,9 @@ private:
     void RePicture(const std::function<void(engine::Node*)>& turn);
     void ApplyIce(float a);
     void SetMaterialIndex(int index);
+    std::vector<engine::Ref<engine::SpriteRenderer>> _iceViews;
+    bool _iceCached = false;
+    int _materialIndex = -1;  // the surface material last given to the body
     static constexpr double kLandingLookBack = 0.2;
     std::deque<std::pair<double, engine::Vec3>> _trail;
 };
