@@ -171,7 +171,9 @@ Vec3 Node::lossyScale() const {
 
 Vec3 Node::TransformPoint(const Vec3& local) const {
     Vec3 s = lossyScale();
-    Vec2 v = Vec2{local.x * s.x, local.y * s.y}.Rotated(rotationZ());
+    Vec2 v{local.x * s.x, local.y * s.y};
+    // Containers are rarely turned; skip the trigonometry for them.
+    if (float angle = rotationZ(); angle != 0) v = v.Rotated(angle);
     Vec3 p = position();
     return {p.x + v.x, p.y + v.y, p.z + local.z * s.z};
 }
