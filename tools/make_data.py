@@ -610,11 +610,13 @@ UNIT_EN = {
 TARGETS = [
     (0, 2, 1, 1, 1, 1.0, "草丛", "Bushes",
      "先越过脚边的草丛吧。", "First, clear the bushes at your feet."),
-    (0, 8, 2, 1, 1, 1.75, "小木屋", "Log Cabin",
+    (0, 8, 2, 1, 1, 1.28, "小木屋", "Log Cabin",
      "比木屋的烟囱还要高。", "Taller than the cabin's chimney."),
-    (0, 20, 3, 1, 1, 2.45, "老橡树", "Old Oak",
+    (0, 16, 3, 1, 1, 1.25, "老橡树", "Old Oak",
      "树梢的鸟窝都在脚下了。", "The nests in the treetop are below you."),
-    (0, 50, 4, 1, 1, 1.6, "居民楼", "Apartment Block",
+    # The base block is still around below this one, so nothing shrinks the blocks yet:
+    # the growth before it stays small and this target pays it all back at once.
+    (0, 30, 4, 1, 1, 4.2875, "居民楼", "Apartment Block",
      "和十几层的楼房一样高。", "As tall as a dozen floors."),
     (0, 120, 3, 1, 2, 2.5, "红杉巨木", "Giant Redwood",
      "世上最高的树也不过如此。", "The tallest trees on Earth stop here."),
@@ -830,6 +832,11 @@ def budget_slack(i):
     return 3 if i < 10 else (1 if i < 20 else (0 if i < 30 else (-1 if i < 40 else -2)))
 
 
+# The first grants pay the next stretch as a real player builds it (PLAY_EFFICIENCY), so a
+# fair run reaches t_4 before it needs reward picks or a revive.
+LEARNING_GRANTS = 4
+
+
 # ---------------------------------------------------------------------------------------
 # Climb simulation.
 #
@@ -842,6 +849,13 @@ def budget_slack(i):
 CELL_SHOWN = 0.96
 TOWER_WIDTH = 2.5
 START_BLOCKS = 5
+# A run starts at block scale 2 with size 1 (shown metres = world units x 0.75).
+START_SCALE = 2.0
+# Nothing shrinks while the base block is still in the tower: it goes once it falls 30 units
+# below the camera, about 19.5 shown metres up. Every stretch that starts below this height
+# (with margin) builds with unshrunk blocks, which must stay at most MAX_EARLY_SCALE.
+BASE_SHOWN_METRES = 22
+MAX_EARLY_SCALE = 3.2
 # Real towers waste blocks (misdrops, blasts, black holes): the report's second budget
 # assumes only this share of blocks ends up holding the tower up.
 PLAY_EFFICIENCY = 0.7
@@ -858,21 +872,31 @@ def level_rise(cubes):
 
 
 def simulate(targets, rise, chinese):
-    """Blocks each stretch needs when nothing but the targets' own growth helps."""
+    """Blocks each stretch needs when nothing but the targets' own growth helps.
+
+    Rows: (blocks, hundredths per block, gap, size, scale, early). scale is the block scale
+    before any shrinking; early marks a stretch that starts while the base block may still
+    be there, so that scale is what really lands.
+    """
     rows = []
     size = 1.0
+    scale = START_SCALE
     height = 0.0  # in the current unit
     for i, t in enumerate(targets):
+        # (the growth per new target, targetUpper, is 0 without reward picks)
         n = t["Num1"] if chinese else t["Num"]
+        unit = t["Unit1"] if chinese else t["Unit"]
+        early = METRES[unit] == 1 and height < BASE_SHOWN_METRES
         lvl = t["Complex"]
         r = (1 - t["Complex2"]) * rise[lvl] + t["Complex2"] * rise[5]
         per_block = CELL_SHOWN * size * r
         if n < 0:
-            rows.append((None, per_block * 100, None, size))
+            rows.append((None, per_block * 100, None, size, scale, early))
             break
         gap = n - height
-        rows.append((gap / per_block, per_block * 100, gap, size))
+        rows.append((gap / per_block, per_block * 100, gap, size, scale, early))
         size *= t["Reward_size"]
+        scale *= t["Reward_size"]
         if i + 1 < len(targets):
             unit_now = t["Unit1"] if chinese else t["Unit"]
             unit_next = targets[i + 1]["Unit1"] if chinese else targets[i + 1]["Unit"]
@@ -940,10 +964,13 @@ def build_targets(rise):
     en_rows = simulate(out, rise, chinese=False)
     for i, rec in enumerate(out):
         if i + 1 < len(out) and en_rows[i + 1][0] is not None:
-            need = math.ceil(en_rows[i + 1][0])
+            blocks = en_rows[i + 1][0]
         else:
-            need = 12  # the open-ended climb: a steady drip of blocks
-        rec["Reward_cube"] = max(1, need + budget_slack(i))
+            blocks = 12  # the open-ended climb: a steady drip of blocks
+        grant = math.ceil(blocks) + budget_slack(i)
+        if i < LEARNING_GRANTS:
+            grant = max(grant, math.ceil(blocks / PLAY_EFFICIENCY))
+        rec["Reward_cube"] = max(1, grant)
     return out
 
 
@@ -1134,7 +1161,7 @@ def check_all(docs, zh_table, en_table, rise):
     # Balance: every stretch a similar handful of blocks, and whole-unit progress visible.
     for lang in (False, True):
         rows = simulate(targets, rise, lang)
-        for i, (blocks, hundredths, gap, _) in enumerate(rows):
+        for i, (blocks, hundredths, gap, _, scale, early) in enumerate(rows):
             if blocks is None:
                 continue
             if i == 0:
@@ -1142,6 +1169,10 @@ def check_all(docs, zh_table, en_table, rise):
             else:
                 need(5.5 <= blocks <= 15, f"t_{i}: {blocks:.1f} blocks")
             need(hundredths >= 5, f"t_{i}: only {hundredths:.1f} hundredths per block")
+            # float noise of the Reward_size product must not trip an exact 3.2
+            need(not early or scale <= MAX_EARLY_SCALE * (1 + 1e-9),
+                 f"t_{i} {'zh' if lang else 'en'}: unshrunk block scale {scale:.3g} "
+                 "next to the base block")
 
     # Every text the data shows has both translations.
     shown = []
@@ -1171,14 +1202,14 @@ def check_all(docs, zh_table, en_table, rise):
 def print_report(targets, rise):
     print("Rise per block (cells): " + ", ".join(f"L{k} {v:.2f}" for k, v in rise.items()))
     print()
-    print("| target | English | Chinese | Reward_size | size (en) | blocks en | blocks zh "
-          "| /100 per block | Reward_cube | budget | budget 70% | level | hazards |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    print("| target | English | Chinese | Reward_size | size (en) | base scale | blocks en "
+          "| blocks zh | /100 per block | Reward_cube | budget | budget 70% | level | hazards |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     en = simulate(targets, rise, False)
     zh = simulate(targets, rise, True)
     budget = real = START_BLOCKS
     for i, t in enumerate(targets):
-        b_en, h_en, _, size = en[i]
+        b_en, h_en, _, size, scale, early = en[i]
         b_zh = zh[i][0]
         if b_en is not None:
             budget -= math.ceil(b_en)
@@ -1191,13 +1222,17 @@ def print_report(targets, rise):
         hz = ", ".join(t["danger"].values()) or "-"
         b_en_txt = "-" if b_en is None else f"{b_en:.1f}"
         b_zh_txt = "-" if b_zh is None else f"{b_zh:.1f}"
+        scale_txt = f"{max(scale, zh[i][4]):.4g}" if early or zh[i][5] else "-"
         print(f"| {t['Number']} | {num_txt} | {num1_txt} | {t['Reward_size']} | {size:.4g} "
-              f"| {b_en_txt} | {b_zh_txt} | {h_en:.0f} | {t['Reward_cube']} | {budget_txt} "
+              f"| {scale_txt} | {b_en_txt} | {b_zh_txt} | {h_en:.0f} | {t['Reward_cube']} | {budget_txt} "
               f"| {t['Complex']} | {hz} |")
     print()
     print("budget = blocks left on reaching the target when exactly the listed blocks land "
           "and no reward pick adds any; budget 70% = the same when only 70% of the blocks "
-          "count, with a revive (reset to 0) whenever it goes negative.")
+          "count, with a revive (reset to 0) whenever it goes negative; base scale = the block "
+          f"scale of a stretch that starts below {BASE_SHOWN_METRES} m, where the base block "
+          f"keeps shrinking off (at most {MAX_EARLY_SCALE}); later the shrink holds the "
+          "scale near the level's limit.")
 
 
 def write_json(path, obj):
