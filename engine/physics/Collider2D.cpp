@@ -102,10 +102,13 @@ PhysicsMaterial2D Collider2D::material() const {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
+    // Called for every overlap of every step: compare type names rather than casting.
     for (const Node* n = node(); n; n = n->parent())
         for (auto& c : n->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()))
+            if (c->TypeName() == Rigidbody2D::StaticTypeName) {
+                auto* rb = static_cast<Rigidbody2D*>(c.get());
                 if (rb->enabled() && !rb->isDestroyed()) return rb;
+            }
     return nullptr;
 }
 
