@@ -35,15 +35,24 @@ enum HookBits : uint32_t {
 };
 
 // Declares the registered type name of a component class.
-#define ENGINE_COMPONENT(Class)                                   \
-public:                                                           \
-    static constexpr const char* StaticTypeName = #Class;         \
-    const char* TypeName() const override { return StaticTypeName; }
+// StaticTypeId is the address of a function-local static of an inline function: one per class
+// across every translation unit (string literals, unlike it, may be duplicated).
+#define ENGINE_COMPONENT(Class)                                              \
+public:                                                                      \
+    static constexpr const char* StaticTypeName = #Class;                    \
+    const char* TypeName() const override { return StaticTypeName; }         \
+    static const void* StaticTypeId() {                                      \
+        static const char id = 0;                                            \
+        return &id;                                                          \
+    }                                                                        \
+    const void* TypeId() const override { return StaticTypeId(); }
 
 class Component : public Object {
 public:
     ~Component() override;
     virtual const char* TypeName() const = 0;
+    // Identity of the most derived class that declared ENGINE_COMPONENT (fast exact-type tests).
+    virtual const void* TypeId() const { return nullptr; }
 
     Node* node() const { return _node; }
     bool enabled() const { return _enabled; }

@@ -82,10 +82,11 @@ public:
     Component* AttachComponent(std::unique_ptr<Component> c, uint32_t hooks);
     template <class T>
     T* GetComponent() const {
-        // Most lookups name a concrete class: compare the type name first, cast only if needed.
-        if constexpr (requires { T::StaticTypeName; }) {
+        // Most lookups name a concrete class: compare the type identity first, cast only if needed.
+        if constexpr (requires { T::StaticTypeId(); }) {
+            const void* id = T::StaticTypeId();
             for (auto& c : _components)
-                if (!c->isDestroyed() && c->TypeName() == T::StaticTypeName) return static_cast<T*>(c.get());
+                if (!c->isDestroyed() && c->TypeId() == id) return static_cast<T*>(c.get());
         }
         for (auto& c : _components)
             if (!c->isDestroyed())

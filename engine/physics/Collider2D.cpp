@@ -102,10 +102,11 @@ PhysicsMaterial2D Collider2D::material() const {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
-    // Called for every overlap of every step: compare type names rather than casting.
+    // Called for every overlap of every step: compare type identities rather than casting.
+    const void* id = Rigidbody2D::StaticTypeId();
     for (const Node* n = node(); n; n = n->parent())
         for (auto& c : n->components())
-            if (c->TypeName() == Rigidbody2D::StaticTypeName) {
+            if (c->TypeId() == id) {
                 auto* rb = static_cast<Rigidbody2D*>(c.get());
                 if (rb->enabled() && !rb->isDestroyed()) return rb;
             }
