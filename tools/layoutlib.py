@@ -106,3 +106,64 @@ def button(name, pos, size, icon, method, anchor, target="@Canvas/HUD", extra_ch
     return node(name, comps, extra_children)
 
 
+
+
+# ---------------------------------------------------------------- popups
+
+INK = "#6b4a2b"        # text on the cream panels
+INK_SOFT = "#9a7650"
+GOLD_TEXT = "#ffe28a"
+
+
+def tr(zh, en):
+    return {"type": "TranslateText", "中文": zh, "English": en}
+
+
+def text_node(name, zh, en, rect_c, size=28, color="#ffffff", align="MiddleCenter", bold=False, **kw):
+    """A label whose fixed text follows the language setting."""
+    return node(name, [rect_c, label(zh, size, color, align=align, bold=bold, **kw), tr(zh, en)])
+
+
+def dim(alpha=0.6):
+    return node("Dim", [stretch(), image("", color=[0, 0, 0, alpha])])
+
+
+def popup_anim(panel="Panel", extra=None):
+    """The scale-in every popup opens with."""
+    tracks = [
+        {"path": "Dim", "property": "alpha", "keys": [[0, 0], [0.2, 0.6]]},
+        {"path": panel, "property": "localScale", "ease": "backOut", "keys": [[0, [0.75, 0.75]], [0.3, [1, 1]]]},
+        {"path": panel, "property": "alpha", "keys": [[0, 0.4], [0.15, 1]]},
+    ] + (extra or [])
+    return {"type": "Animator", "states": [{"name": "open", "length": 0.3, "tracks": tracks}]}
+
+
+def breathe_anim(state, amount, length):
+    """A looping scale up and back, for things that invite a tap."""
+    return {"type": "Animator", "states": [{"name": state, "length": length, "loop": True, "tracks": [
+        {"property": "localScale", "ease": "easeInOut",
+         "keys": [[0, [1, 1]], [length / 2, [amount, amount]], [length, [1, 1]]]}]}]}
+
+
+def header(zh, en, width=300, text=None, **label_kw):
+    """The ribbon over a panel's top edge; text=(name) makes its label one the view fills in."""
+    r = rect((0.5, 0.5), (0, 8), (width - 80, 50))
+    if text:
+        caption = node(text, [r, label("", 34, bold=True, bestFit=True, minSize=18, **label_kw)])
+    else:
+        caption = text_node("Text", zh, en, r, 34, bold=True, bestFit=True, minSize=18, **label_kw)
+    return node("Header", [rect((0.5, 1), (0, 6), (width, 84)), sliced("panel_header", raycast=False)], [caption])
+
+
+def close_button(pos=(-4, -4)):
+    return node("Close", [rect((1, 1), pos, (76, 76)), image("Images/ui/close"), {"type": "MyButtonPop"}])
+
+
+def wide_button(name, zh, en, pos, size, picture, anchor=(0.5, 0.5), bind=None, font=34, kind="MyButtonPop",
+                **label_kw):
+    b = {"type": kind}
+    if bind:
+        b["onClick"] = [{"target": bind[0], "method": bind[1]}]
+    return node(name, [rect(anchor, pos, size), sliced(picture), b], [
+        text_node("Text", zh, en, rect((0.5, 0.5), (0, 4), (size[0] - 40, size[1] - 24)), font, bold=True,
+                  bestFit=True, minSize=16, **label_kw)])

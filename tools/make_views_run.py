@@ -4,23 +4,19 @@ help and ranking (layout data only; edit the tables here, not the JSON).
 
 Run from the repository root: /usr/bin/python3 tools/make_views_run.py
 """
-from layoutlib import image, label, node, rect, sliced, stretch, write
+import functools
 
-INK = "#6b4a2b"        # text on the cream panels
-INK_SOFT = "#9a7650"
+import layoutlib
+from layoutlib import (GOLD_TEXT, INK, INK_SOFT, breathe_anim, close_button, dim, image, label, node, popup_anim, rect,
+                       sliced, stretch, text_node, tr, write)
+
+# Captions of these views never wrap: they shrink to fit.
+header = functools.partial(layoutlib.header, wrap=False)
+wide_button = functools.partial(layoutlib.wide_button, wrap=False)
+
 ORANGE = "#e8692a"
-GOLD_TEXT = "#ffe28a"
 COIN = "Images/ui/icon_coin"
 REWARD_ICONS = "Images/ui/强化图标/"
-
-
-def tr(zh, en):
-    return {"type": "TranslateText", "中文": zh, "English": en}
-
-
-def text_node(name, zh, en, rect_c, size=28, color="#ffffff", align="MiddleCenter", bold=False, **kw):
-    """A label whose fixed text follows the language setting."""
-    return node(name, [rect_c, label(zh, size, color, align=align, bold=bold, **kw), tr(zh, en)])
 
 
 def dyn_text(name, rect_c, size=28, color=INK, align="MiddleCenter", bold=False, **kw):
@@ -32,52 +28,9 @@ def pic(name, path, rect_c, color=None, **kw):
     return node(name, [rect_c, image(path, color=color, raycast=False)], **kw)
 
 
-def dim(alpha=0.6):
-    return node("Dim", [stretch(), image("", color=[0, 0, 0, alpha])])
-
-
-def popup_anim(panel="Panel", extra=None):
-    """The scale-in every popup opens with."""
-    tracks = [
-        {"path": "Dim", "property": "alpha", "keys": [[0, 0], [0.2, 0.6]]},
-        {"path": panel, "property": "localScale", "ease": "backOut", "keys": [[0, [0.75, 0.75]], [0.3, [1, 1]]]},
-        {"path": panel, "property": "alpha", "keys": [[0, 0.4], [0.15, 1]]},
-    ] + (extra or [])
-    return {"type": "Animator", "states": [{"name": "open", "length": 0.3, "tracks": tracks}]}
-
-
-def pulse_anim(amount=1.08, length=1.2):
-    return {"type": "Animator", "states": [{"name": "pulse", "length": length, "loop": True, "tracks": [
-        {"property": "localScale", "ease": "easeInOut",
-         "keys": [[0, [1, 1]], [length / 2, [amount, amount]], [length, [1, 1]]]}]}]}
-
-
 def spin_anim(length=8.0):
     return {"type": "Animator", "states": [{"name": "spin", "length": length, "loop": True, "tracks": [
         {"property": "rotation", "keys": [[0, 0], [length, -360]]}]}]}
-
-
-def header(zh, en, width=300, text=None):
-    """The ribbon over a panel's top edge; text=(name) makes its label one the view fills in."""
-    r = rect((0.5, 0.5), (0, 8), (width - 80, 50))
-    if text:
-        caption = node(text, [r, label("", 34, bold=True, bestFit=True, minSize=18, wrap=False)])
-    else:
-        caption = text_node("Text", zh, en, r, 34, bold=True, bestFit=True, minSize=18, wrap=False)
-    return node("Header", [rect((0.5, 1), (0, 6), (width, 84)), sliced("panel_header", raycast=False)], [caption])
-
-
-def close_button(pos=(-4, -4)):
-    return node("Close", [rect((1, 1), pos, (76, 76)), image("Images/ui/close"), {"type": "MyButtonPop"}])
-
-
-def wide_button(name, zh, en, pos, size, picture, anchor=(0.5, 0.5), bind=None, font=34, kind="MyButtonPop"):
-    b = {"type": kind}
-    if bind:
-        b["onClick"] = [{"target": bind[0], "method": bind[1]}]
-    return node(name, [rect(anchor, pos, size), sliced(picture), b], [
-        text_node("Text", zh, en, rect((0.5, 0.5), (0, 4), (size[0] - 40, size[1] - 24)), font, bold=True,
-                  bestFit=True, minSize=16, wrap=False)])
 
 
 def glow(name, pos, size, tint=(1, 0.9, 0.55, 0.45), anchor=(0.5, 1)):
@@ -114,7 +67,7 @@ def reward_item():
 
 def reward_view():
     badge = node("New", [rect((1, 1), (-40, -28), (100, 100)), image("Images/ui/star_burst", raycast=False),
-                         pulse_anim(1.1, 1.0)], [
+                         breathe_anim("pulse", 1.1, 1.0)], [
         text_node("Text", "新", "NEW", rect((0.5, 0.5), (0, 2), (80, 50)), 30, bold=True, wrap=False, bestFit=True,
                   minSize=14)], rotation=[0, 0, -14])
     cards = node("Cards", [rect((0.5, 1), (0, -312), (470, CARD_H)), {"type": "ToggleGroup"}])
@@ -195,7 +148,7 @@ def revive_view(kind, title, subtitle):
     icon = "Images/ui/icon_block" if kind == "DeadView" else "Images/ui/icon_sos"
     offer = node("Offer", [rect((0.5, 1), (0, -222), (200, 200))], [
         glow("Glow", (0, 0), (196, 196), anchor=(0.5, 0.5)),
-        node("Icon", [rect((0.5, 0.5), (0, 0), (128, 128)), image(icon, raycast=False), pulse_anim(1.06, 1.4)]),
+        node("Icon", [rect((0.5, 0.5), (0, 0), (128, 128)), image(icon, raycast=False), breathe_anim("pulse", 1.06, 1.4)]),
     ])
     gold = node("BuyGold", [rect((0.5, 0), (-104, 96), (196, 96)), sliced("button_orange"), {"type": "MyButton"}], [
         pic("Coin", COIN, rect((0, 0.5), (42, 4), (46, 46))),
@@ -388,7 +341,7 @@ def sort_view():
         node("Trophy", [rect((0.5, 1), (0, -80), (150, 150), pivot=(0.5, 1))], [
             glow("Glow", (0, 0), (164, 164), anchor=(0.5, 0.5)),
             node("Icon", [rect((0.5, 0.5), (0, 0), (120, 120)), image("Images/ui/icon_rank", raycast=False),
-                          pulse_anim(1.05, 1.6)])]),
+                          breathe_anim("pulse", 1.05, 1.6)])]),
     ] + [sort_row(i) for i in range(5)] + [
         text_node("Soon", "排行榜即将开放，敬请期待！", "Rankings are coming soon!",
                   rect((0.5, 0), (0, 50), (420, 40)), 25, ORANGE, bold=True, wrap=False, bestFit=True, minSize=12),

@@ -7,23 +7,12 @@ Layout data only; edit the tables here, not the JSON.
 import json
 import os
 
-from layoutlib import ROOT, image, label, node, rect, sliced, stretch, write
+from layoutlib import (GOLD_TEXT, INK, INK_SOFT, ROOT, breathe_anim, close_button, dim, header, image, label, node,
+                       popup_anim, rect, sliced, stretch, text_node, tr, wide_button, write)
 
-INK = "#6b4a2b"        # text on the cream panels
-INK_SOFT = "#9a7650"
 SHADOW = "#3b2566"     # the title's drop shadow
-GOLD_TEXT = "#ffe28a"
 
 NAME_ZH, NAME_EN = "叠叠高塔", "Stratostack"
-
-
-def tr(zh, en):
-    return {"type": "TranslateText", "中文": zh, "English": en}
-
-
-def text_node(name, zh, en, rect_c, size=28, color="#ffffff", align="MiddleCenter", bold=False, **kw):
-    """A label whose fixed text follows the language setting."""
-    return node(name, [rect_c, label(zh, size, color, align=align, bold=bold, **kw), tr(zh, en)])
 
 
 def gradient(start, end, direction="Vertical"):
@@ -50,42 +39,6 @@ def canvas(children, order=0):
 def camera(color="#8fd3ff", children=None):
     return node("Main Camera", [{"type": "Camera", "orthographicSize": 12, "backgroundColor": color}],
                 children, position=[0, 0, -20])
-
-
-def bob_anim(amount=1.06, length=1.6):
-    """A gentle breathing scale; AnimeRandom starts each copy at its own moment."""
-    return {"type": "Animator", "states": [{"name": "bob", "length": length, "loop": True, "tracks": [
-        {"property": "localScale", "ease": "easeInOut",
-         "keys": [[0, [1, 1]], [length / 2, [amount, amount]], [length, [1, 1]]]}]}]}
-
-
-def popup_anim(panel="Panel"):
-    return {"type": "Animator", "states": [{"name": "open", "length": 0.3, "tracks": [
-        {"path": "Dim", "property": "alpha", "keys": [[0, 0], [0.2, 0.6]]},
-        {"path": panel, "property": "localScale", "ease": "backOut", "keys": [[0, [0.75, 0.75]], [0.3, [1, 1]]]},
-        {"path": panel, "property": "alpha", "keys": [[0, 0.4], [0.15, 1]]}]}]}
-
-
-def dim():
-    return node("Dim", [stretch(), image("", color=[0, 0, 0, 0.6])])
-
-
-def header(zh, en, width=300):
-    return node("Header", [rect((0.5, 1), (0, 6), (width, 84)), sliced("panel_header", raycast=False)], [
-        text_node("Text", zh, en, rect((0.5, 0.5), (0, 8), (width - 80, 50)), 34, bold=True, bestFit=True, minSize=18)])
-
-
-def close_button(pos=(-6, -6)):
-    return node("Close", [rect((1, 1), pos, (76, 76)), image("Images/ui/close"), {"type": "MyButtonPop"}])
-
-
-def wide_button(name, zh, en, pos, size, picture, anchor=(0.5, 0.5), bind=None, font=34, kind="MyButtonPop"):
-    b = {"type": kind}
-    if bind:
-        b["onClick"] = [{"target": bind[0], "method": bind[1]}]
-    return node(name, [rect(anchor, pos, size), sliced(picture), b], [
-        text_node("Text", zh, en, rect((0.5, 0.5), (0, 4), (size[0] - 40, size[1] - 24)), font, bold=True,
-                  bestFit=True, minSize=16)])
 
 
 # ---------------------------------------------------------------- splash
@@ -129,7 +82,7 @@ def round_button(name, pos, icon, tint, method, caption, anchor):
     pill = node("CaptionBg", [rect((0.5, 0), (0, -24), (140, 38)), sliced("panel_dark", raycast=False)], [text])
     return node(name, [rect(anchor, pos, (100, 100)), image("Images/ui/button_round", color=tint),
                        {"type": "MyButton", "onClick": [{"target": LOGIN, "method": method}]},
-                       bob_anim(1.05, 2.0), {"type": "AnimeRandom"}],
+                       breathe_anim("bob", 1.05, 2.0), {"type": "AnimeRandom"}],
                 [node("Icon", [rect((0.5, 0.5), (0, 2), (66, 66)), image(icon, raycast=False)]), pill])
 
 
@@ -144,7 +97,7 @@ def login_view():
     # other buttons have their caption.
     ad = round_button("Ad", (80, -600), "Images/ui/icon_ad", "#c9a6ff", "OnAd", None, (0, 1))
     ad_disc = node("AdDisc", [rect((0, 1), (80, -600), (100, 100)), image("Images/ui/button_round", color="#c9a6ff",
-                                                                          raycast=False), bob_anim(1.05, 2.0)])
+                                                                          raycast=False), breathe_anim("bob", 1.05, 2.0)])
     ad["components"][1] = image("Images/ui/icon_ad")
     ad["components"] = [c for c in ad["components"] if c["type"] != "AnimeRandom"]
     ad["children"] = [c for c in ad["children"] if c["name"] != "Icon"]
@@ -162,7 +115,7 @@ def login_view():
                       label("0", 28, GOLD_TEXT, align="MiddleLeft", bold=True)])])
     start = wide_button("Start", "开始游戏", "Play", (0, 104), (320, 108), "button_green", anchor=(0.5, 0),
                         bind=(LOGIN, "OnStart"), font=42, kind="MyButton")
-    start["components"].append(bob_anim(1.04, 1.4))
+    start["components"].append(breathe_anim("bob", 1.04, 1.4))
     tagline = node("Tagline", [rect((0.5, 1), (0, -232), (480, 40)),
                                label("一直叠到宇宙尽头！", 26, "#ffffff", bold=True, wrap=False),
                                tr("一直叠到宇宙尽头！", "Stack up to the edge of space!")])

@@ -409,4 +409,9 @@ void Animator::Start() {
 
 void Animator::Update() { Advance(Time::deltaTime()); }
 
+void Animator::PlayOn(const Node* node, const std::string& state) {
+    if (!node) return;
+    if (auto* a = node->GetComponent<Animator>()) a->Play(state);
+}
+
 }  // namespace engine

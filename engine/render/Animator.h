@@ -82,6 +82,9 @@ public:
     std::function<void(const std::string&)> onEvent;
 
     void Play(const std::string& state);
+    // Plays `state` on the node's animator; nothing when the node (or its animator) is missing.
+    static void PlayOn(const Node* node, const std::string& state);
+    static void PlayOn(const Component* c, const std::string& state) { PlayOn(c ? c->node() : nullptr, state); }
     void Play(const std::string& state, float normalizedTime);
     bool HasState(const std::string& state) const;
     std::vector<std::string> stateNames() const;

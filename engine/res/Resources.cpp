@@ -74,15 +74,8 @@ std::optional<fs::path> Resources::Resolve(const std::string& path, const std::v
 }
 
 bool Resources::Exists(const std::string& path, const std::vector<std::string>& exts) const {
-    if (!IsSafePath(path)) return false;
-    std::error_code ec;
-    fs::path base = _root / fs::path(path);
-    for (auto& ext : exts) {
-        fs::path p = base;
-        p += ext;
-        if (fs::is_regular_file(p, ec)) return true;
-    }
-    return false;
+    // Asking is not opening: a refused path is simply absent, without an error line.
+    return IsSafePath(path) && Resolve(path, exts).has_value();
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) const {

@@ -19,6 +19,7 @@
 #include "game/config/DataMgr.h"
 #include "game/hazards/HoleTrigger.h"
 #include "game/host/MusicMgr.h"
+#include "game/play/CubeUtils.h"
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
 
@@ -31,18 +32,6 @@ namespace {
 engine::SpriteRenderer* Renderer(engine::Node* tile, const char* child) {
     engine::Node* n = tile->FindChild(child);
     return n ? n->GetComponent<engine::SpriteRenderer>() : nullptr;
-}
-
-// Splits a tile number "a_k_c" into its first and third parts.
-bool SplitTileNumber(const std::string& number, std::string& first, std::string& third) {
-    size_t a = number.find('_');
-    if (a == std::string::npos) return false;
-    size_t b = number.find('_', a + 1);
-    if (b == std::string::npos) return false;
-    first = number.substr(0, a);
-    size_t c = number.find('_', b + 1);
-    third = number.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
-    return true;
 }
 
 }  // namespace
@@ -255,9 +244,8 @@ void CubeController::RePicture(const std::function<void(engine::Node*)>& turn) {
     if (cubeType < 0 || !cell) return;
     ForEachTile(node(), [&](engine::Node* tile, CuteView* cv) {
         if (!cv->data) return;
-        std::string first, third;
-        if (!SplitTileNumber(cv->data->Number, first, third)) return;
-        auto r = DataMgr::GetCuteData(first + "_" + std::to_string(cell->index) + "_" + third);
+        auto id = CubeUtils::VariantNumber(cv->data->Number, cell->index);
+        auto r = id ? DataMgr::GetCuteData(*id) : nullptr;
         if (!r) return;
         if (auto* view = Renderer(tile, "View")) {
             view->SetSprite("Images/" + colorStr + "/" + std::to_string(r->Pic));

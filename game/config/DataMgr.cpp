@@ -141,4 +141,10 @@ void DataMgr::Save() {
     SaveData::Save(*GameData, "Save");
 }
 
+float DataMgr::UpgradeBonus(const std::string& number) {
+    auto rec = GetReward3Data(number);
+    if (!rec || !GameData) return 0;
+    return rec->num.GetOr("num1", 0) * static_cast<float>(GameData->Rewards.GetOr(number, 0));
+}
+
 }  // namespace game

@@ -53,6 +53,10 @@ public:
     // Up to three distinct in-run rewards offered from pool id.
     static Table<Reward2Data> GetRewards(const std::string& id, const IntDraw& draw = DefaultDraw);
 
+    // What a permanent upgrade adds at its bought level: its "num1" × GameData.Rewards[number]
+    // (0 when the record is missing).
+    static float UpgradeBonus(const std::string& number);
+
     // The graph in GameData if there is one, else a new default one.
     static std::shared_ptr<::game::GameData> New();
     // GameData = the save file's graph, or New() when it cannot be read.

@@ -83,4 +83,14 @@ TileMap CubeUtils::GetCubeDataTrue(const std::vector<engine::Vec2>& posList, con
     return map;
 }
 
+std::optional<std::string> CubeUtils::VariantNumber(const std::string& number, int key) {
+    size_t a = number.find('_');
+    if (a == std::string::npos) return std::nullopt;
+    size_t b = number.find('_', a + 1);
+    if (b == std::string::npos) return std::nullopt;
+    size_t c = number.find('_', b + 1);
+    std::string third = number.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
+    return number.substr(0, a) + "_" + std::to_string(key) + "_" + third;
+}
+
 }  // namespace game

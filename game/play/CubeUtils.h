@@ -32,6 +32,9 @@ public:
     static TileMap GetCubeDataTrue(const std::vector<engine::Vec2>& posList, const Table<CuteData>& cutes, int dir);
 
     // The occupancy of the four cells around a corner, in key order 1–4.
+    // The number of a tile's variant for rotation key `key`: first part + "_" + key + "_" + third
+    // part of `number`; none when `number` has fewer than three parts.
+    static std::optional<std::string> VariantNumber(const std::string& number, int key);
     static std::array<bool, 4> Occupancy(const std::vector<engine::Vec2>& posList, engine::Vec2 corner);
 };
 

@@ -116,8 +116,7 @@ void GameMgr::Start() {
     gd.scene = std::make_shared<MainSceneData>();
     gd.scene->Init();
     // Permanent upgrades of the run.
-    if (auto r31 = DataMgr::GetReward3Data("r3_1"))
-        OnBig(1 + r31->num.GetOr("num1", 0) * static_cast<float>(gd.Rewards.GetOr("r3_1", 0)));
+    OnBig(1 + DataMgr::UpgradeBonus("r3_1"));
     if (auto r32 = DataMgr::GetReward3Data("r3_2"))
         p.surplus += gd.Rewards.GetOr("r3_2", 0) * static_cast<int>(r32->num.GetOr("num1", 0));
     ShowSize();

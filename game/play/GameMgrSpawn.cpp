@@ -27,19 +27,6 @@ namespace game {
 
 using engine::Vec3;
 
-namespace {
-float UpgradeChance(const char* number) {
-    auto rec = DataMgr::GetReward3Data(number);
-    if (!rec) return 0;
-    return rec->num.GetOr("num1", 0) * static_cast<float>(DataMgr::GameData->Rewards.GetOr(number, 0));
-}
-
-void PlayAnim(engine::Component* c, const char* state) {
-    if (!c) return;
-    if (auto* a = c->node()->GetComponent<engine::Animator>()) a->Play(state);
-}
-}  // namespace
-
 void GameMgr::CreateCube() {
     if (!Instance) return;
     CalcHeight();
@@ -75,10 +62,10 @@ void GameMgr::CreateCubeDelay() {
     if (!CreateCubeObj()) return;
     auto& gd = *DataMgr::GameData;
     auto& p = gd.player;
-    if (engine::Random::Value() < p.goldPer + UpgradeChance("r3_7")) {
+    if (engine::Random::Value() < p.goldPer + DataMgr::UpgradeBonus("r3_7")) {
         nextCubeData = GetNextCubeData(1);
         p.RewardTips.push_back("r2_3_1");
-    } else if (engine::Random::Value() < p.stickPer + UpgradeChance("r3_6")) {
+    } else if (engine::Random::Value() < p.stickPer + DataMgr::UpgradeBonus("r3_6")) {
         nextCubeData = GetNextCubeData(2);
         p.RewardTips.push_back("r2_4_1");
     } else {
@@ -103,7 +90,7 @@ void GameMgr::CreateCubeDelay() {
     } else {
         cubeCountStar -= 1;
     }
-    if (engine::Random::Value() < p.stablePer + UpgradeChance("r3_5")) {
+    if (engine::Random::Value() < p.stablePer + DataMgr::UpgradeBonus("r3_5")) {
         p.RewardTips.push_back("r2_8_1");
         int key = engine::Random::Int(0, 1) == 1 ? 1 : -1;
         CubeController* top = GetMaxHeightCube();
@@ -168,7 +155,7 @@ CubeController* GameMgr::CreateCubeObj() {
     float s = (m * p.scale) / (cy != 0 ? cy : 1.0f);
     block->node()->SetLocalScale({s, s, s});
     if (countView) {
-        if (p.surplus < 20) PlayAnim(countView.get(), "red");
+        if (p.surplus < 20) engine::Animator::PlayOn(countView.get(), "red");
         countView->text = fmt::format("x{}", p.surplus);
     }
     Vec3 bp = birthPoint ? birthPoint->position() : Vec3{};
@@ -248,11 +235,8 @@ void GameMgr::ShowCubeView(const CubeData& cubeData, const std::string& str, int
         engine::Node* img = engine::Instantiate("Prefabs/CubeImage", root);
         if (!img) continue;
         img->SetLocalPosition({v.x * 100, v.y * 100, 0});
-        std::string first, third;
-        size_t a = c->Number.find('_'), b = c->Number.find('_', a + 1);
-        first = c->Number.substr(0, a);
-        third = c->Number.substr(b + 1);
-        auto variant = DataMgr::GetCuteData(first + "_" + std::to_string(dir) + "_" + third);
+        auto id = CubeUtils::VariantNumber(c->Number, dir);
+        auto variant = id ? DataMgr::GetCuteData(*id) : nullptr;
         int pic = variant ? variant->Pic : c->Pic;
         if (auto* im = img->GetComponent<engine::Image>()) im->SetSprite("Images/" + str + "/" + std::to_string(pic));
         img->SetLocalEulerAngles({0, 0, PictureAngle(dir)});

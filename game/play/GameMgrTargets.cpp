@@ -24,13 +24,6 @@ namespace game {
 
 using engine::Vec3;
 
-namespace {
-void PlayAnim(engine::Component* c, const char* state) {
-    if (!c) return;
-    if (auto* a = c->node()->GetComponent<engine::Animator>()) a->Play(state);
-}
-}  // namespace
-
 CubeController* GameMgr::GetMaxHeightCube() const {
     if (!cubes) return nullptr;
     CubeController* best = nullptr;
@@ -57,8 +50,8 @@ void GameMgr::CalcHeight() {
     Vec3 pos = top->node()->position();
     double oldH = static_cast<double>(p.curHeight);
     double newH = (pos.y - lastY) * 1.5 * (static_cast<double>(p.size) / p.scale) * 100.0 + oldH;
-    if (oldH - newH >= 1) PlayAnim(height2View.get(), "red");
-    else if (newH - oldH >= 1) PlayAnim(height2View.get(), "add");
+    if (oldH - newH >= 1) engine::Animator::PlayOn(height2View.get(), "red");
+    else if (newH - oldH >= 1) engine::Animator::PlayOn(height2View.get(), "add");
     p.curHeight = static_cast<int32_t>(std::ceil(newH));
     lastY = pos.y;
     int64_t n = curTarget->GetNum();
@@ -137,11 +130,7 @@ void GameMgr::RunRewardCallback(bool isNext) {
     OnBig(curTarget->Reward_size);
     if (isNext) NextTarget();
     if (mainView) mainView->ChangeScene(preTarget->scene);
-    auto chance = [&](const char* up) {
-        auto rec = DataMgr::GetReward3Data(up);
-        float c = rec ? rec->num.GetOr("num1", 0) * static_cast<float>(gd.Rewards.GetOr(up, 0)) : 0.0f;
-        return engine::Random::Value() < c ? 1 : 0;
-    };
+    auto chance = [](const char* up) { return engine::Random::Value() < DataMgr::UpgradeBonus(up) ? 1 : 0; };
     auto tip = [](const std::string& t) {
         if (UiMgr::Instance) UiMgr::Instance->Tips.push_back(t);
     };
@@ -149,7 +138,7 @@ void GameMgr::RunRewardCallback(bool isNext) {
     if (g >= 1) {
         p.Rewards["gold"] += g;
         if (mainView && mainView->goldCountText) {
-            PlayAnim(mainView->goldCountText.get(), "add");
+            engine::Animator::PlayOn(mainView->goldCountText.get(), "add");
             mainView->goldCountText->text = fmt::format("x{}", p.Rewards["gold"]);
         }
         tip(Loc::Get("获得金块+") + std::to_string(g));
@@ -158,7 +147,7 @@ void GameMgr::RunRewardCallback(bool isNext) {
     if (s >= 1) {
         p.Rewards["stick"] += s;
         if (mainView && mainView->stickCountText) {
-            PlayAnim(mainView->stickCountText.get(), "add");
+            engine::Animator::PlayOn(mainView->stickCountText.get(), "add");
             mainView->stickCountText->text = fmt::format("x{}", p.Rewards["stick"]);
         }
         tip(Loc::Get("获得黏块+") + std::to_string(s));
@@ -168,7 +157,7 @@ void GameMgr::RunRewardCallback(bool isNext) {
         if (p.surplus < 0) p.surplus = 0;
         p.surplus += c;
         if (countView) {
-            PlayAnim(countView.get(), "add");
+            engine::Animator::PlayOn(countView.get(), "add");
             countView->text = fmt::format("x{}", p.surplus);
         }
         tip(Loc::Get("获得砖块+") + std::to_string(c));

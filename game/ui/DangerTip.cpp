@@ -18,7 +18,7 @@ DangerTip* DangerTip::Show(const std::string& str, const std::string& sprite) {
     isShow = true;
     if (image) image->SetSprite(sprite);
     if (text) text->text = Loc::Get(key);
-    if (auto* a = node()->GetComponent<engine::Animator>()) a->Play("enter");
+    engine::Animator::PlayOn(node(), "enter");
     return this;
 }
 
@@ -29,7 +29,7 @@ void DangerTip::ReShow() {
 
 void DangerTip::Hide() {
     isShow = false;
-    if (auto* a = node()->GetComponent<engine::Animator>()) a->Play("exit");
+    engine::Animator::PlayOn(node(), "exit");
 }
 
 }  // namespace game

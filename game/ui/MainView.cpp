@@ -26,10 +26,6 @@
 namespace game {
 
 namespace {
-void Play(engine::Component* c, const char* state) {
-    if (!c) return;
-    if (auto* a = c->node()->GetComponent<engine::Animator>()) a->Play(state);
-}
 engine::Node* MainCameraNode() {
     if (GameMgr::Instance && GameMgr::Instance->CameraNode()) return GameMgr::Instance->CameraNode();
     return nullptr;
@@ -50,8 +46,8 @@ void MainView::Start() {
     auto& p = DataMgr::GameData->player;
     if (goldCountText) goldCountText->text = fmt::format("x{}", p.Rewards["gold"]);
     if (stickCountText) stickCountText->text = fmt::format("x{}", p.Rewards["stick"]);
-    Play(goldCountText.get(), "add");
-    Play(stickCountText.get(), "add");
+    engine::Animator::PlayOn(goldCountText.get(), "add");
+    engine::Animator::PlayOn(stickCountText.get(), "add");
 }
 
 bool MainView::OnMessage(const std::string& method, const std::string&) {
@@ -92,7 +88,7 @@ void MainView::InitScene(const std::string& str) {
         UiMgr::BuildView<HelpView>();
     }
     if (auto* curtain = UiMgr::BuildView<LoadingView>())
-        if (auto* a = curtain->node()->GetComponent<engine::Animator>()) a->Play("open");
+        engine::Animator::PlayOn(curtain->node(), "open");
 }
 
 void MainView::ChangeScene(const std::string& str) {
@@ -131,11 +127,11 @@ void MainView::UseItem(int kind) {
         if (t == (gold ? 2 : 1)) {
             p.Rewards[other] += 1;
             if (otherText) otherText->text = fmt::format("x{}", p.Rewards[other]);
-            Play(otherText, "add");
+            engine::Animator::PlayOn(otherText, "add");
         }
     }
     if (ownText) ownText->text = fmt::format("x{}", p.Rewards[own]);
-    if (p.Rewards[own] < 20) Play(ownText, "red");
+    if (p.Rewards[own] < 20) engine::Animator::PlayOn(ownText, "red");
 }
 
 void MainView::OnGold() { UseItem(1); }

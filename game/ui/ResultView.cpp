@@ -1,5 +1,6 @@
 #include "game/ui/ResultView.h"
 
+#include <fmt/format.h>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -29,10 +30,7 @@ void ResultView::Deserialize(engine::PropReader& r) {
 }
 
 int ResultView::RewardGold(int rewardGold) {
-    auto rec = DataMgr::GetReward3Data("r3_8");
-    float num1 = rec ? rec->num.GetOr("num1", 0.0f) : 0.0f;
-    int level = DataMgr::GameData->Rewards.GetOr("r3_8", 0);
-    return static_cast<int>((num1 * static_cast<float>(level) + 1.0f) * static_cast<float>(rewardGold));
+    return static_cast<int>((DataMgr::UpgradeBonus("r3_8") + 1.0f) * static_cast<float>(rewardGold));
 }
 
 void ResultView::OnInit() {
@@ -46,7 +44,7 @@ void ResultView::OnInit() {
     if (targetImage) targetImage->text = Loc::Get(target.Des_name);
     if (des) des->text = Loc::Get(target.Des);
     int reward = RewardGold(target.Reward_gold);
-    if (gold) gold->text = "+" + std::to_string(reward);
+    if (gold) gold->text = fmt::format("+{}", reward);
     GoldView* g = m->mainView ? m->mainView->goldView.get() : nullptr;
     if (g)
         g->AddGold(reward);
