@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PLAY_ARGS  ?=
 
-.PHONY: all deps configure build play test bench test-asan check-data format clean
+.PHONY: all deps configure build play test bench test-asan test-asan-build check-data soak fuzz shots format clean
 
 all: build
 
@@ -27,7 +27,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" --benchmark_min_time=0.2; done; true
+	@BUILD=$(BUILD) scripts/bench.sh
 
 check-data: build
 	$(BUILD)/stratostack --check-data
@@ -35,9 +35,23 @@ check-data: build
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTRATOSTACK_SANITIZE=ON -DSTRATOSTACK_BENCH=OFF
 
-test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
+test-asan-build: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-asan: test-asan-build
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Monkey + autoplay under ASan/UBSan/LeakSanitizer; SOAK_SECONDS sets the length.
+soak: test-asan-build
+	@BUILD=$(ASAN_BUILD) scripts/soak.sh
+
+# libFuzzer targets (clang); FUZZ_SECONDS per target.
+fuzz: deps
+	@scripts/fuzz.sh
+
+# Screenshots of every screen and state, both languages, into shots/.
+shots: build
+	@BUILD=$(BUILD) scripts/shots.sh
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
