@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need (plus any named as arguments),
+# when any is missing.
 # Quiet when everything is present. Works as root or through sudo; never asks questions.
 set -euo pipefail
 
@@ -10,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
 )
+# Extra packages a target needs only for itself (clang for fuzzing, xvfb for window runs).
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
