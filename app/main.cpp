@@ -50,6 +50,8 @@ struct Options {
     std::string report;
     bool checkData = false;
     bool autoplay = false;
+    bool monkey = false;
+    std::string record;
     int width = 540;
     int height = 960;
     std::string font;
@@ -100,6 +102,7 @@ int Run(const Options& o) {
     engine::Engine eng(eo);
     game::AppConfig cfg;
     cfg.autoplay = o.autoplay;
+    cfg.monkey = o.monkey;
     cfg.startScene = o.scene;
     game::Init(eng, cfg);
 
@@ -211,6 +214,8 @@ int main(int argc, char** argv) {
     app.add_option("--report", o.report, "Write a JSON summary of the run at exit");
     app.add_flag("--check-data", o.checkData, "Check the shipped data, print every problem and exit");
     app.add_flag("--autoplay", o.autoplay, "Let the game play itself");
+    app.add_flag("--monkey", o.monkey, "Soak: random input on every screen, with autoplay stretches");
+    app.add_option("--record", o.record, "Write this session's input as a script for --input");
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(16, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(16, 8192));
     app.add_option("--font", o.font, "Font file (.ttf/.ttc) with Chinese and Latin glyphs");

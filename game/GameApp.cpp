@@ -17,6 +17,7 @@
 #include "game/config/JsonDataMgr.h"
 #include "game/hazards/HazardReport.h"
 #include "game/play/AutoPlayer.h"
+#include "game/play/Monkey.h"
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
 #include "game/save/SaveData.h"
@@ -31,7 +32,8 @@ void Init(engine::Engine& e, const AppConfig& cfg) {
     JsonDataMgr::LoadResources();
     DataMgr::Load();
     if (cfg.startScene == "Main") DataMgr::GameData->Init();
-    if (cfg.autoplay) e.AddSubsystem(std::make_unique<AutoPlayer>());
+    if (cfg.monkey) e.AddSubsystem(std::make_unique<Monkey>());
+    else if (cfg.autoplay) e.AddSubsystem(std::make_unique<AutoPlayer>());
 }
 
 int CheckDataCommand() {

@@ -9,6 +9,7 @@ namespace game {
 
 struct AppConfig {
     bool autoplay = false;
+    bool monkey = false;     // soak runs: random input on every screen
     std::string startScene;  // the first scene; starting straight in "Main" starts a fresh run
 };
 

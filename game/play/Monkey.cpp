@@ -1,0 +1,7 @@
+#include "game/play/Monkey.h"
+
+namespace game {
+
+void Monkey::BeginFrame() {}
+
+}  // namespace game
