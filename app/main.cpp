@@ -52,6 +52,7 @@ struct Options {
     bool autoplay = false;
     bool monkey = false;
     std::string record;
+    int autoplayRuns = 1;
     int width = 540;
     int height = 960;
     std::string font;
@@ -103,6 +104,7 @@ int Run(const Options& o) {
     game::AppConfig cfg;
     cfg.autoplay = o.autoplay;
     cfg.monkey = o.monkey;
+    cfg.autoplayRuns = o.autoplayRuns;
     cfg.startScene = o.scene;
     game::Init(eng, cfg);
 
@@ -127,7 +129,8 @@ int Run(const Options& o) {
     ao.headless = o.headless;
     engine::CreateAudio(eng, ao);
 #ifdef STRATOSTACK_HAS_INPUT
-    engine::CreateInput(eng);
+    engine::Input* input = engine::CreateInput(eng);
+    if (!o.record.empty()) input->StartRecording();
 #endif
     if (!o.input.empty()) {
 #ifdef STRATOSTACK_HAS_INPUT_SCRIPT
@@ -191,6 +194,15 @@ int Run(const Options& o) {
         fmt::print(stderr, "--report {}: could not be written\n", o.report);
         rc = 1;
     }
+#ifdef STRATOSTACK_HAS_INPUT_SCRIPT
+    if (!o.record.empty()) {
+        engine::RecordingInfo info{o.seed, o.dt ? *o.dt : 1.0 / 60.0, o.width, o.height};
+        if (!engine::WriteInputRecording(*input, info, o.record)) {
+            fmt::print(stderr, "--record {}: could not be written\n", o.record);
+            rc = 1;
+        }
+    }
+#endif
     game::Shutdown();
     return rc;
 }
@@ -219,7 +231,22 @@ int main(int argc, char** argv) {
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(16, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(16, 8192));
     app.add_option("--font", o.font, "Font file (.ttf/.ttc) with Chinese and Latin glyphs");
+    app.add_option("--autoplay-runs", o.autoplayRuns, "Runs the autoplay plays (0: keep playing)")->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
+#ifdef STRATOSTACK_HAS_INPUT_SCRIPT
+    // A recording replays with the seed, frame time and size it was made with unless told otherwise.
+    if (!o.input.empty()) {
+        engine::RecordingInfo info;
+        if (engine::ReadRecordingInfo(o.input, info)) {
+            if (!app.count("--seed")) o.seed = info.seed;
+            if (!app.count("--dt")) o.dt = static_cast<float>(info.dt);
+            if (!app.count("--width")) o.width = info.width;
+            if (!app.count("--height")) o.height = info.height;
+        }
+    }
+#endif
+    // Recordings need a fixed frame time to replay exactly.
+    if (!o.record.empty() && !o.dt) o.dt = 1.0f / 60.0f;
 
     int rc = 1;
     try {

@@ -33,7 +33,7 @@ void Init(engine::Engine& e, const AppConfig& cfg) {
     DataMgr::Load();
     if (cfg.startScene == "Main") DataMgr::GameData->Init();
     if (cfg.monkey) e.AddSubsystem(std::make_unique<Monkey>());
-    else if (cfg.autoplay) e.AddSubsystem(std::make_unique<AutoPlayer>());
+    else if (cfg.autoplay) e.AddSubsystem(std::make_unique<AutoPlayer>(cfg.autoplayRuns));
 }
 
 int CheckDataCommand() {

@@ -347,6 +347,8 @@ void Input::BeginFrame() {
     // Applying may run UI code that injects more input; that waits for the next frame.
     auto queue = std::move(_queue);
     _queue.clear();
+    if (_recording)
+        for (auto& r : queue) _recorded.push_back({_engine.time().frameCount, r});
     for (auto& r : queue) Apply(r);
     for (size_t i = 0; i < _pointers.size(); ++i) FlushDrag(i);
 }

@@ -120,7 +120,7 @@ public:
 
     void BeginFrame() override;
 
-private:
+    // One input event as the frame applies it (SDL, injected or scripted alike).
     struct Raw {
         enum Kind { KeyDown, KeyUp, Text, PDown, PMove, PUp, Release } kind;
         Raw(Kind k) : kind(k) {}
@@ -131,6 +131,15 @@ private:
         Vec2 pos;
         std::string text;
     };
+    struct Recorded {
+        uint64_t frame = 0;
+        Raw event{Raw::Release};
+    };
+    // Keeps every event from now on with the frame that applied it (--record).
+    void StartRecording() { _recording = true; }
+    const std::vector<Recorded>& recorded() const { return _recorded; }
+
+private:
     void Queue(Raw r);
     void Apply(const Raw& r);
     void FlushDrag(size_t index);
@@ -157,6 +166,8 @@ private:
     std::vector<PointerSink*> _sinks;
     std::vector<std::unique_ptr<InputFeeder>> _feeders;
     bool _textInputActive = false;
+    bool _recording = false;
+    std::vector<Recorded> _recorded;
 };
 
 // Creates the input subsystem of an engine (returns the existing one when there is one).

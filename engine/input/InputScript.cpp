@@ -29,7 +29,7 @@ struct Place {
 };
 
 struct Entry {
-    enum Action { None, Tap, Hold, Press, Release, Drag, Swipe, Key, KeyDown, KeyUp, Text, Paste };
+    enum Action { None, Tap, Hold, Press, Release, Move, ReleaseAll, Drag, Swipe, Key, KeyDown, KeyUp, Text, Paste };
     int index = 0;
     std::optional<uint64_t> frame;
     std::optional<double> time;
@@ -41,6 +41,8 @@ struct Entry {
     float distance = 200;
     Vec2 dir;
     int key = 0;
+    int pointer = kScriptPointer;
+    bool ctrl = false, repeat = false;
     std::string text;
 };
 
@@ -133,11 +135,17 @@ private:
                 if (k >= en.frames) in.InjectPointerUp(kScriptPointer, en.at.pos);
                 return k >= en.frames;
             case Entry::Press:
-                in.InjectPointerDown(kScriptPointer, en.at.pos);
+                in.InjectPointerDown(en.pointer, en.at.pos);
                 _lastPress = en.at.pos;
                 return true;
             case Entry::Release:
-                in.InjectPointerUp(kScriptPointer, en.at.set ? en.at.pos : _lastPress);
+                in.InjectPointerUp(en.pointer, en.at.set ? en.at.pos : _lastPress);
+                return true;
+            case Entry::Move:
+                in.InjectPointerMove(en.pointer, en.at.pos);
+                return true;
+            case Entry::ReleaseAll:
+                in.ReleaseAll();
                 return true;
             case Entry::Drag:
             case Entry::Swipe: {
@@ -159,10 +167,10 @@ private:
                 return k >= n;
             }
             case Entry::KeyDown:
-                in.InjectKey(en.key, true);
+                in.InjectKey(en.key, true, en.ctrl, en.repeat);
                 return true;
             case Entry::KeyUp:
-                in.InjectKey(en.key, false);
+                in.InjectKey(en.key, false, en.ctrl);
                 return true;
             case Entry::Text:
                 in.InjectText(en.text);
@@ -210,6 +218,10 @@ std::optional<std::string> ParseEntry(const Json& j, Entry& en) {
         return "a place must be [x, y] or a node path";
     };
     auto keyOf = [&](const Json& v) -> std::optional<std::string> {
+        if (v.is_number_integer() && v.get<int64_t>() > 0 && v.get<int64_t>() <= INT32_MAX) {
+            en.key = static_cast<int>(v.get<int64_t>());  // a key code, as recordings write them
+            return std::nullopt;
+        }
         if (!v.is_string()) return "a key must be a name such as \"w\"";
         en.key = Key::FromName(v.get<std::string>());
         if (en.key == 0) return "unknown key \"" + v.get<std::string>() + "\"";
@@ -226,7 +238,7 @@ std::optional<std::string> ParseEntry(const Json& j, Entry& en) {
         return true;
     };
     std::optional<int> frames;
-    bool hasFrom = false;
+    bool hasFrom = false, pointerSet = false, modifierSet = false;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         const Json& v = it.value();
@@ -265,6 +277,19 @@ std::optional<std::string> ParseEntry(const Json& j, Entry& en) {
             if (!(err = setAction(Entry::Press))) err = place(v, en.at);
         } else if (k == "release") {
             if (!(err = setAction(Entry::Release)) && !v.is_null() && v != true) err = place(v, en.at);
+        } else if (k == "move") {
+            if (!(err = setAction(Entry::Move))) err = place(v, en.at);
+        } else if (k == "releaseAll") {
+            err = setAction(Entry::ReleaseAll);
+        } else if (k == "pointer") {
+            if (!v.is_number_integer() || v.get<int64_t>() < -1 || v.get<int64_t>() > 64)
+                return "pointer must be a whole number from -1 to 64";
+            en.pointer = static_cast<int>(v.get<int64_t>());
+            pointerSet = true;
+        } else if (k == "ctrl" || k == "repeat") {
+            if (!v.is_boolean()) return k + " must be true or false";
+            (k == "ctrl" ? en.ctrl : en.repeat) = v.get<bool>();
+            modifierSet = true;
         } else if (k == "drag") {
             if ((err = setAction(Entry::Drag))) return err;
             if (!v.is_object() || !v.contains("from") || !v.contains("to"))
@@ -304,6 +329,11 @@ std::optional<std::string> ParseEntry(const Json& j, Entry& en) {
         if (err) return err;
     }
     if (hasFrom && en.action != Entry::Swipe) return "\"from\" belongs to a swipe";
+    if (pointerSet && en.action != Entry::Press && en.action != Entry::Release && en.action != Entry::Move)
+        return "\"pointer\" belongs to press, release or move";
+    if (modifierSet && en.action != Entry::KeyDown && en.action != Entry::KeyUp)
+        return "\"ctrl\" and \"repeat\" belong to keyDown or keyUp";
+    if (en.action == Entry::Move && en.at.isPath) return "move takes [x, y]";
     switch (en.action) {
         case Entry::Hold: en.frames = frames.value_or(30); break;
         case Entry::Drag: en.frames = frames.value_or(10); break;
@@ -344,6 +374,73 @@ bool LoadInputScriptText(Engine& e, const std::string& text, const std::string& 
     CreateInput(e)->AddFeeder(std::make_unique<ScriptPlayer>(e, name, std::move(entries)));
     Log::Debug("input script {}: {} entries", name, index);
     return true;
+}
+
+std::string RecordingToScript(const Input& in, const RecordingInfo& info) {
+    Json events = Json::array();
+    for (const auto& rec : in.recorded()) {
+        const Input::Raw& r = rec.event;
+        Json j;
+        j["frame"] = rec.frame;
+        auto at = [&] { return Json::array({r.pos.x, r.pos.y}); };
+        switch (r.kind) {
+            case Input::Raw::KeyDown:
+            case Input::Raw::KeyUp:
+                j[r.kind == Input::Raw::KeyDown ? "keyDown" : "keyUp"] = r.key;
+                if (r.ctrl) j["ctrl"] = true;
+                if (r.repeat && r.kind == Input::Raw::KeyDown) j["repeat"] = true;
+                break;
+            case Input::Raw::Text: j["text"] = r.text; break;
+            case Input::Raw::PDown: j["press"] = at(); j["pointer"] = r.pointer; break;
+            case Input::Raw::PMove: j["move"] = at(); j["pointer"] = r.pointer; break;
+            case Input::Raw::PUp: j["release"] = at(); j["pointer"] = r.pointer; break;
+            case Input::Raw::Release: j["releaseAll"] = true; break;
+        }
+        events.push_back(std::move(j));
+    }
+    // One event per line: recordings stay readable and diff well.
+    Json head;
+    head["seed"] = info.seed;
+    head["dt"] = info.dt;
+    head["width"] = info.width;
+    head["height"] = info.height;
+    std::string out = head.dump();
+    out.pop_back();
+    out += ",\"events\":[";
+    for (size_t i = 0; i < events.size(); ++i) out += (i ? ",\n " : "\n ") + events[i].dump();
+    out += "\n]}";
+    return out;
+}
+
+bool WriteInputRecording(const Input& in, const RecordingInfo& info, const std::string& path) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << RecordingToScript(in, info) << "\n";
+    f.close();
+    if (!f) {
+        Log::Error("recording {}: could not be written", path);
+        return false;
+    }
+    Log::Debug("recording {}: {} events", path, in.recorded().size());
+    return true;
+}
+
+bool ReadRecordingInfo(const std::string& path, RecordingInfo& info) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    Json doc = Json::parse(f, nullptr, false);
+    if (!doc.is_object()) return false;
+    bool any = false;
+    auto num = [&](const char* k, auto& out) {
+        auto it = doc.find(k);
+        if (it == doc.end() || !it->is_number()) return;
+        out = it->template get<std::decay_t<decltype(out)>>();
+        any = true;
+    };
+    num("seed", info.seed);
+    num("dt", info.dt);
+    num("width", info.width);
+    num("height", info.height);
+    return any;
 }
 
 bool LoadInputScript(Engine& e, const std::string& path) {
