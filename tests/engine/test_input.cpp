@@ -146,6 +146,9 @@ TEST(InputScript, RejectsWhatItCannotPlay) {
         {R"([{"tap": [1, 2], "key": "w"}])", true, "more than one action"},
         {R"([{"key": "nosuchkey"}])", true, "unknown key"},
         {R"([{"swipe": "sideways"}])", true, "swipe must be"},
+        {R"([{"key": "w", "pointer": 3}])", true, "\"pointer\" belongs to"},
+        {R"([{"press": [1, 2], "ctrl": true}])", true, "\"ctrl\" and \"repeat\" belong to"},
+        {R"([{"move": "Canvas/Button"}])", true, "move takes [x, y]"},
     };
     for (const auto& c : cases) {
         engine::Log::ClearRecent();
@@ -153,4 +156,35 @@ TEST(InputScript, RejectsWhatItCannotPlay) {
         EXPECT_TRUE(engine::Log::RecentContains(c.logged)) << c.text;
     }
     EXPECT_FALSE(LoadInputScript(te.engine(), "/nonexistent/script.json"));
+}
+
+// Whatever a frame applied comes back from its recording on the same frames, in the same order.
+TEST(InputScript, ARecordingReplaysEveryEventOnItsFrame) {
+    auto run = [](bool replay, const std::string& script) {
+        TestEngine te;
+        engine::Input* in = engine::CreateInput(te.engine());
+        in->StartRecording();
+        if (replay) {
+            EXPECT_TRUE(engine::LoadInputScriptText(te.engine(), script, "rec"));
+        } else {
+            te.Step(2);
+            in->InjectPointerDown(-1, {100.25f, 200.5f});
+            in->InjectKey(engine::Key::LeftCtrl, true);
+            in->InjectKey(engine::Key::V, true, true, true);
+            te.Step(1);
+            in->InjectPointerMove(-1, {140.125f, 201.0f});
+            in->InjectText("好a");
+            te.Step(3);
+            in->InjectPointerUp(-1, {141.0f, 199.0f});
+            in->ReleaseAll();
+        }
+        te.Step(replay ? 8 : 2);
+        engine::RecordingInfo info;
+        info.seed = 42;
+        return engine::RecordingToScript(*in, info);
+    };
+    std::string first = run(false, "");
+    for (const char* part : {"\"seed\":42", "\"releaseAll\":true", "\"repeat\":true", "好a", "140.125"})
+        EXPECT_NE(first.find(part), std::string::npos) << part;
+    EXPECT_EQ(run(true, first), first);
 }
