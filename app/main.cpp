@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -56,7 +58,27 @@ struct Options {
     int width = 540;
     int height = 960;
     std::string font;
+    std::string firstFrameExit;
+    int drawEvery = 1;
+    int memoryEvery = 0;
 };
+
+// Resident memory samples for the run report (Linux; elsewhere none).
+struct MemorySamples {
+    int every = 0;
+    std::vector<long> rssKib;
+    long peakKib = 0;
+};
+MemorySamples g_memory;
+
+long StatusKib(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::char_traits<char>::length(key);
+    while (std::getline(in, line))
+        if (line.compare(0, n, key) == 0) return std::atol(line.c_str() + n);
+    return 0;
+}
 
 bool WriteReport(const std::string& path, int frames, const std::string& scene, double seconds) {
     nlohmann::ordered_json report;
@@ -64,6 +86,10 @@ bool WriteReport(const std::string& path, int frames, const std::string& scene, 
     report["scene"] = scene;
     report["seconds"] = seconds;
     game::AddToReport(&report);
+    if (g_memory.every > 0) {
+        g_memory.peakKib = StatusKib("VmHWM:");
+        report["memory"] = {{"everyFrames", g_memory.every}, {"peakKib", g_memory.peakKib}, {"rssKib", g_memory.rssKib}};
+    }
     std::error_code ec;
     if (auto parent = fs::path(path).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -119,6 +145,7 @@ int Run(const Options& o) {
     ro.height = o.height;
     ro.headless = o.headless;
     ro.fontPath = o.font;
+    ro.drawEvery = o.drawEvery;
     engine::Renderer* renderer = engine::CreateRenderer(eng, ro);
     if (!renderer) {
         fmt::print(stderr, "The renderer could not start (see {}/stratostack.log){}\n", dataDir,
@@ -173,10 +200,20 @@ int Run(const Options& o) {
             step = std::min(kMaxClockStep, static_cast<float>((now - last) / freq));
             last = now;
         }
+        const std::string drawn = o.firstFrameExit.empty() ? std::string() : eng.scenes().activeName();
         eng.Step(step);
         simulated += step;
         ++frame;
         renderer->Present();
+        if (g_memory.every > 0 && frame % g_memory.every == 0) g_memory.rssKib.push_back(StatusKib("VmRSS:"));
+        if (!o.firstFrameExit.empty() && drawn == o.firstFrameExit) {
+            // Start-up timing: the monotonic clock is the same one a launching script reads.
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            fmt::print("first-frame scene={} frame={} monotonic_ns={}\n", drawn, frame,
+                       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+            std::fflush(stdout);
+            break;
+        }
         if (!o.headless) {
             const int fps = std::max(1, engine::Platform::TargetFrameRate());
             const double spent = (SDL_GetPerformanceCounter() - frameStart) / freq;
@@ -232,7 +269,11 @@ int main(int argc, char** argv) {
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(16, 8192));
     app.add_option("--font", o.font, "Font file (.ttf/.ttc) with Chinese and Latin glyphs");
     app.add_option("--autoplay-runs", o.autoplayRuns, "Runs the autoplay plays (0: keep playing)")->check(CLI::NonNegativeNumber);
+    app.add_option("--exit-after-first-frame", o.firstFrameExit, "Print the time the first frame of this scene was shown, then stop");
+    app.add_option("--draw-every", o.drawEvery, "Headless: draw only every Nth frame (long runs)")->check(CLI::PositiveNumber);
+    app.add_option("--memory-every", o.memoryEvery, "Sample resident memory every N frames into the --report")->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
+    g_memory.every = o.memoryEvery;
 #ifdef STRATOSTACK_HAS_INPUT_SCRIPT
     // A recording replays with the seed, frame time and size it was made with unless told otherwise.
     if (!o.input.empty()) {

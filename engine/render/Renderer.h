@@ -63,6 +63,7 @@ struct RendererOptions {
     bool headless = false;
     std::string title = "Stratostack";
     std::string fontPath;  // empty: setting, $STRATOSTACK_FONT, then the system CJK font
+    int drawEvery = 1;     // headless: draw only every Nth frame (long unattended runs)
 };
 
 // Things drawn in world space, sorted by (sortingOrder, then draw order of registration).

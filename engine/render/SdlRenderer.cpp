@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/SdlTexture.h"
 #include "engine/render/TextEngine.h"
 #include "engine/res/Resources.h"
@@ -20,6 +22,26 @@ namespace engine {
 SdlTexture::~SdlTexture() {
     if (handle && _alive && *_alive) SDL_DestroyTexture(handle);
 }
+
+namespace {
+// Adds the time of its scope to a counter (none: draw timing is off).
+class ScopeTimer {
+public:
+    explicit ScopeTimer(uint64_t* sink) : _sink(sink), _t0(sink ? Now() : 0) {}
+    ~ScopeTimer() {
+        if (_sink) *_sink += Now() - _t0;
+    }
+
+private:
+    static uint64_t Now() {
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+    }
+    uint64_t* _sink;
+    uint64_t _t0;
+};
+}  // namespace
 
 Renderer* Renderer::Current() {
     Engine* e = Engine::Current();
@@ -57,6 +79,7 @@ void SdlRenderer::Registry<D>::Compact() {
 SdlRenderer::SdlRenderer(Engine& e, const RendererOptions& opts) : _engine(e), _opts(opts) {
     _opts.width = std::clamp(_opts.width, 16, 8192);
     _opts.height = std::clamp(_opts.height, 16, 8192);
+    _opts.drawEvery = std::max(1, _opts.drawEvery);
 }
 
 bool SdlRenderer::Open() {
@@ -139,6 +162,9 @@ Renderer* CreateRenderer(Engine& e, const RendererOptions& opts) {
 // ---- frame ------------------------------------------------------------------------------
 
 void SdlRenderer::Render() {
+    if (_surface && _opts.drawEvery > 1 && _renders++ % static_cast<uint64_t>(_opts.drawEvery) != 0) return;
+    ScopeTimer timer(_timing ? &_times.totalNs : nullptr);
+    if (_timing) ++_times.frames;
     DrawFrame();
     // The software renderer batches; the surface must hold the finished frame for screenshots and tests.
     if (_surface) SDL_RenderFlush(_sdl);
@@ -158,8 +184,14 @@ void SdlRenderer::DrawFrame() {
         list.reserve(_world.entries.size());
         for (auto& e : _world.entries) list.push_back({e.d->sortingOrder(), e});
         std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        for (auto& [order, e] : list)
-            if (_world.Alive(e)) e.d->DrawWorld(*this, *cam);
+        for (auto& [order, e] : list) {
+            if (!_world.Alive(e)) continue;
+            // A particle effect's whole draw (its quads are built here) is particle time.
+            _inParticles = _timing && dynamic_cast<ParticleEffect*>(e.d);
+            ScopeTimer timer(_inParticles ? &_times.particleNs : nullptr);
+            e.d->DrawWorld(*this, *cam);
+            _inParticles = false;
+        }
     }
     _overlays.Compact();
     std::vector<std::pair<int, Registry<OverlayDrawable>::Entry>> over;
@@ -269,6 +301,7 @@ void SdlRenderer::DrawTexture(const Texture& tex, const ScreenRect& dst, float a
     if (_clipEmpty || tint.a <= 0) return;
     SDL_Texture* t = Handle(tex);
     if (!t) return;
+    ScopeTimer timer(_timing && !_inParticles ? &_times.spriteNs : nullptr);
     ScreenRect d = dst;
     if (d.w < 0) d.x += d.w, d.w = -d.w, flipX = !flipX;
     if (d.h < 0) d.y += d.h, d.h = -d.h, flipY = !flipY;
@@ -298,6 +331,7 @@ void SdlRenderer::DrawTextureSliced(const Texture& tex, const ScreenRect& dst, c
     if (_clipEmpty || tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
     SDL_Texture* t = Handle(tex);
     if (!t) return;
+    ScopeTimer timer(_timing && !_inParticles ? &_times.spriteNs : nullptr);
     const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
     float bl = std::clamp(borders[0], 0.0f, tw), bt = std::clamp(borders[1], 0.0f, th);
     float br = std::clamp(borders[2], 0.0f, tw - bl), bb = std::clamp(borders[3], 0.0f, th - bt);
@@ -329,6 +363,7 @@ void SdlRenderer::DrawTextureSliced(const Texture& tex, const ScreenRect& dst, c
 
 void SdlRenderer::DrawRect(const ScreenRect& r, Color c) {
     if (_clipEmpty || c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    ScopeTimer timer(_timing && !_inParticles ? &_times.shapeNs : nullptr);
     Color32 q = Color32::From(c);
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_sdl, q.r, q.g, q.b, q.a);
@@ -352,6 +387,8 @@ void SdlRenderer::DrawGeometry(const Texture* tex, const std::vector<Vertex>& ve
     size_t n = verts.size() - verts.size() % 3;
     if (n == 0) return;
     SDL_Texture* t = tex ? Handle(*tex) : nullptr;
+    const bool text = tex && static_cast<const SdlTexture*>(tex)->glyphPage;
+    ScopeTimer timer(_timing && !_inParticles ? (text ? &_times.textNs : &_times.shapeNs) : nullptr);
     if (t) Tint(t, Color::White());
     _vertexScratch.resize(n);
     for (size_t i = 0; i < n; ++i) {
@@ -381,6 +418,7 @@ void SdlRenderer::SetClip(const ScreenRect* r) {
 // ---- text -------------------------------------------------------------------------------
 
 TextMesh SdlRenderer::LayoutText(const std::string& utf8, const TextStyle& style, float maxWidth, float maxHeight) {
+    ScopeTimer timer(_timing ? &_times.textNs : nullptr);
     return _text ? _text->Layout(utf8, style, maxWidth, maxHeight) : TextMesh{};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Internal to engine/render: the SDL2 implementation of Renderer (window, or a software
 // renderer drawing onto an offscreen surface when headless — the same drawing code either way).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,17 @@ struct SDL_Vertex;
 namespace engine {
 
 class TextEngine;
+
+// Where drawing time goes, summed over frames while switched on (benchmarks). Headless the
+// software renderer draws inside each call, so a call's time is its drawing time.
+struct DrawTimes {
+    uint64_t frames = 0;
+    uint64_t totalNs = 0;     // whole frames
+    uint64_t textNs = 0;      // text layout and glyph quads
+    uint64_t spriteNs = 0;    // pictures: world sprites and UI images
+    uint64_t particleNs = 0;  // particle effects
+    uint64_t shapeNs = 0;     // lines, rects and other geometry
+};
 
 class SdlRenderer final : public Renderer {
 public:
@@ -51,6 +63,11 @@ public:
     Vec2 windowToOutputScale() const override;
     std::shared_ptr<Texture> SoftDotTexture() override;
 
+    // Headless: draw only every Nth frame (1: every frame); skipped frames keep the last picture.
+    void SetDrawEvery(int n) { _opts.drawEvery = n > 1 ? n : 1; }
+    void SetDrawTiming(bool on) { _timing = on; }
+    DrawTimes& drawTimes() { return _times; }
+
 private:
     template <class D>
     struct Registry {
@@ -82,6 +99,10 @@ private:
     Registry<WorldDrawable> _world;
     Registry<OverlayDrawable> _overlays;
     std::vector<SDL_Vertex> _vertexScratch;
+    uint64_t _renders = 0;
+    bool _timing = false;
+    bool _inParticles = false;  // the world drawable being drawn is a particle effect
+    DrawTimes _times;
 };
 
 }  // namespace engine

@@ -91,6 +91,7 @@ bool TextEngine::Pack(Face& f, int w, int h, int& x, int& y) {
         auto page = std::make_shared<SdlTexture>(t, _alive);
         page->width = page->height = kPageSize;
         page->path = "(glyphs)";
+        page->glyphPage = true;
         f.pages.push_back(page);
         f.shelfX = f.shelfY = f.shelfH = 0;
         return true;
