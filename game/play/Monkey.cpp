@@ -1,7 +1,477 @@
 #include "game/play/Monkey.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiLayout.h"
+#include "game/common/Localization.h"
+#include "game/config/DataMgr.h"
+#include "game/play/AutoPlayer.h"
+#include "game/save/GameData.h"
+#include "game/ui/SettingsView.h"
+#include "game/ui/UiBasePop.h"
+
 namespace game {
 
-void Monkey::BeginFrame() {}
+namespace {
+
+// Finger ids and the mouse; the autoplayer uses its own id.
+constexpr int kFingers[] = {0, 1, -1};
+
+// Frames on one screen after which a player would surely have left it.
+int PatienceFor(const std::string& scene) {
+    if (scene == "Splash") return 600;
+    if (scene == "Login") return 2400;
+    return 6000;
+}
+
+struct Control {
+    engine::Node* node;
+    engine::Selectable* sel;
+    engine::ScreenRect rect;
+    bool reachable;  // a press at its centre would reach it
+};
+
+engine::Vec2 Centre(const engine::ScreenRect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
+
+void Roots(engine::Engine& e, std::vector<engine::Node*>& out) {
+    if (engine::Scene* s = e.scenes().active()) out.push_back(s->root());
+    if (engine::Node* s = e.scenes().survivorsRoot()) out.push_back(s);
+}
+
+// Every visible, interactable control on screen.
+std::vector<Control> VisibleControls(engine::Engine& e) {
+    std::vector<Control> out;
+    const engine::Vec2 screen = engine::Screen::Size();
+    engine::PointerRouter* router = e.Get<engine::PointerRouter>();
+    std::vector<engine::Node*> roots;
+    Roots(e, roots);
+    for (engine::Node* root : roots)
+        root->Walk([&](engine::Node* n) {
+            if (!n->activeInHierarchy() || n->isDestroying()) return;
+            auto* sel = n->GetComponent<engine::Selectable>();
+            if (!sel || !sel->IsInteractable()) return;
+            engine::ScreenRect r;
+            if (!engine::GetUiScreenRect(n, r) || r.w < 1 || r.h < 1) return;
+            engine::Vec2 c = Centre(r);
+            if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) return;
+            bool reachable = router && router->HandlerAt(c) == n;
+            out.push_back({n, sel, r, reachable});
+        });
+    return out;
+}
+
+template <class T>
+T* FindLive(engine::Engine& e) {
+    T* found = nullptr;
+    std::vector<engine::Node*> roots;
+    Roots(e, roots);
+    for (engine::Node* root : roots)
+        root->Walk([&](engine::Node* n) {
+            if (!found && n->activeInHierarchy() && !n->isDestroying())
+                if (T* t = n->GetComponent<T>(); t && t->isActiveAndEnabled()) found = t;
+        });
+    return found;
+}
+
+// The screen centre of a visible node, if it has one.
+bool CentreOf(const engine::Node* n, engine::Vec2& out) {
+    engine::ScreenRect r;
+    if (!n || !n->activeInHierarchy() || n->isDestroying() || !engine::GetUiScreenRect(n, r)) return false;
+    if (r.w < 1 || r.h < 1) return false;
+    out = Centre(r);
+    return true;
+}
+
+const char* const kTexts[] = {
+    "a", "abc", "GIFT2023", "123456", "   ", "中文", "兑换码", "ÄÖÜß", "😀🎉", "x", "0", "-1",
+    "verylongtextverylongtextverylongtextverylongtextverylongtextverylongtextverylongtext",
+    "tab\tand\nline", "%s%n{}{0}", "../../etc", "\xe2\x80\x8b",
+};
+
+const int kKeys[] = {
+    'w', 's', 'a', 'd', 'q', 'e', 'x', 'z', 'v', '0', '1', '2', ' ',
+    engine::Key::Up, engine::Key::Down, engine::Key::Left, engine::Key::Right,
+    engine::Key::Escape, engine::Key::Return, engine::Key::Backspace, engine::Key::Delete,
+    engine::Key::Tab, engine::Key::Home, engine::Key::End, engine::Key::KeypadEnter,
+    engine::Key::AndroidBack,
+};
+
+}  // namespace
+
+Monkey::Monkey() : _auto(std::make_unique<AutoPlayer>(0)) {}
+
+Monkey::~Monkey() { engine::Log::Debug("{}", Summary()); }
+
+std::string Monkey::Summary() const {
+    auto join = [](const std::set<std::string>& s) {
+        std::string out;
+        for (auto& x : s) out += (out.empty() ? "" : ",") + x;
+        return out;
+    };
+    return fmt::format(
+        "monkey summary: frames={} autoplayFrames={} taps={} controlTaps={} drags={} swipes={} holds={} "
+        "multiTouch={} keys={} texts={} sceneLoads={} forcedLoads={} scenes={} languageSwitches={} "
+        "forcedLanguage={} languages={}",
+        _n.frames, _n.autoplayFrames, _n.taps, _n.controlTaps, _n.drags, _n.swipes, _n.holds, _n.multiTouch, _n.keys,
+        _n.texts, _n.sceneLoads, _n.forcedLoads, join(_visited), _n.languageSwitches, _n.forcedLanguage,
+        join(_languages));
+}
+
+int Monkey::Rand(int a, int b) { return engine::Engine::Current()->random().Int(a, b); }
+float Monkey::RandF(float a, float b) { return engine::Engine::Current()->random().Float(a, b); }
+
+engine::Vec2 Monkey::RandomPoint(float margin) {
+    engine::Vec2 s = engine::Screen::Size();
+    return {RandF(-margin, s.x + margin), RandF(-margin, s.y + margin)};
+}
+
+void Monkey::RunSteps(engine::Input& in) {
+    // Every step that is due this frame, in order (a tap's press and a key's press may share one).
+    while (!_steps.empty()) {
+        if (_steps.front().wait > 0) {
+            --_steps.front().wait;
+            return;
+        }
+        Act act = std::move(_steps.front().act);
+        _steps.pop_front();
+        act(in);
+    }
+}
+
+void Monkey::Tap(int id, engine::Vec2 at, int hold) {
+    Then(0, [this, id, at](engine::Input& in) {
+        in.InjectPointerDown(id, at);
+        _down[id] = at;
+    });
+    Then(hold, [this, id, at](engine::Input& in) {
+        in.InjectPointerUp(id, at);
+        _down.erase(id);
+    });
+}
+
+void Monkey::Drag(int id, engine::Vec2 from, engine::Vec2 to, int frames, int holdAfter) {
+    frames = std::max(1, frames);
+    Then(0, [this, id, from](engine::Input& in) {
+        in.InjectPointerDown(id, from);
+        _down[id] = from;
+    });
+    for (int k = 1; k <= frames; ++k) {
+        engine::Vec2 p = from + (to - from) * (static_cast<float>(k) / frames);
+        Then(1, [this, id, p](engine::Input& in) {
+            in.InjectPointerMove(id, p);
+            _down[id] = p;
+        });
+    }
+    Then(1 + holdAfter, [this, id, to](engine::Input& in) {
+        in.InjectPointerUp(id, to);
+        _down.erase(id);
+    });
+}
+
+void Monkey::Key(int key, int hold, bool ctrl) {
+    Then(0, [this, key, ctrl](engine::Input& in) {
+        in.InjectKey(key, true, ctrl);
+        _keysHeld.insert(key);
+    });
+    // Held keys repeat, as a keyboard does.
+    int left = hold;
+    for (; left > 20; left -= 20) Then(20, [key, ctrl](engine::Input& in) { in.InjectKey(key, true, ctrl, true); });
+    Then(left, [this, key](engine::Input& in) {
+        in.InjectKey(key, false);
+        _keysHeld.erase(key);
+    });
+}
+
+void Monkey::TapControl(engine::Engine& e) {
+    std::vector<Control> all = VisibleControls(e);
+    if (all.empty()) {
+        Tap(kFingers[Rand(0, 2)], RandomPoint(), Rand(1, 8));
+        ++_n.taps;
+        return;
+    }
+    std::vector<Control> reachable;
+    for (auto& c : all)
+        if (c.reachable) reachable.push_back(c);
+    // Mostly what a player can see and press; sometimes a control hidden under a popup.
+    const std::vector<Control>& pool = !reachable.empty() && Rand(0, 9) < 9 ? reachable : all;
+    const Control& c = pool[static_cast<size_t>(Rand(0, static_cast<int>(pool.size()) - 1))];
+    const int id = kFingers[Rand(0, 2)];
+    ++_n.controlTaps;
+    if (dynamic_cast<engine::Slider*>(c.sel)) {
+        // Along the track, from one random point to another.
+        float y = c.rect.y + c.rect.h * 0.5f;
+        Drag(id, {c.rect.x + RandF(0, c.rect.w), y}, {c.rect.x + RandF(-0.2f, 1.2f) * c.rect.w, y}, Rand(1, 20));
+        return;
+    }
+    engine::Vec2 at = Centre(c.rect);
+    at.x += RandF(-0.2f, 0.2f) * c.rect.w;
+    at.y += RandF(-0.2f, 0.2f) * c.rect.h;
+    Tap(id, at, Rand(1, Rand(0, 4) == 0 ? 40 : 6));
+    if (dynamic_cast<engine::InputField*>(c.sel) && Rand(0, 1) == 0) TypeText(e);
+}
+
+void Monkey::TypeText(engine::Engine&) {
+    const int words = Rand(1, 3);
+    for (int i = 0; i < words; ++i) {
+        std::string t = kTexts[Rand(0, static_cast<int>(std::size(kTexts)) - 1)];
+        Then(Rand(1, 10), [this, t](engine::Input& in) {
+            in.InjectText(t);
+            ++_n.texts;
+        });
+    }
+    switch (Rand(0, 5)) {
+        case 0: Key(engine::Key::Backspace, Rand(1, 70)); break;
+        case 1: Key(engine::Key::Return, 1); break;
+        case 2: Key('v', 2, true); break;  // paste
+        case 3: Key(engine::Key::Left, Rand(1, 30)); break;
+        default: break;
+    }
+}
+
+void Monkey::LanguageErrand(engine::Engine& e) {
+    // Open the settings (the "Setting" button of the title or the play screen), hit an arrow,
+    // sometimes close it so the texts are translated again.
+    auto tapNode = [this](engine::Node* n) {
+        engine::Vec2 at;
+        if (!CentreOf(n, at)) return false;
+        Then(0, [this, at](engine::Input& in) {
+            in.InjectPointerDown(0, at);
+            _down[0] = at;
+        });
+        Then(2, [this, at](engine::Input& in) {
+            in.InjectPointerUp(0, at);
+            _down.erase(0);
+        });
+        ++_n.controlTaps;
+        return true;
+    };
+    if (!FindLive<SettingsView>(e)) {
+        engine::Node* setting = nullptr;
+        for (auto& c : VisibleControls(e))
+            if (c.reachable && c.node->name == "Setting") setting = c.node;
+        if (!setting || !tapNode(setting)) return;
+    }
+    // The view is built by the tap: find its arrows when it is there.
+    const bool close = Rand(0, 2) > 0;
+    Then(Rand(10, 40), [this, close](engine::Input&) {
+        engine::Engine& eng = *engine::Engine::Current();
+        SettingsView* v = FindLive<SettingsView>(eng);
+        if (!v) return;
+        engine::Node* arrow = Rand(0, 1) ? (v->left ? v->left->node() : nullptr) : (v->right ? v->right->node() : nullptr);
+        engine::Vec2 at;
+        if (!CentreOf(arrow, at)) return;
+        // Front of the queue: this runs inside the step loop, which takes the next due step.
+        engine::Node* closeNode = close ? UiBasePop::GetClose(v->node()) : nullptr;
+        engine::Vec2 closeAt;
+        bool canClose = CentreOf(closeNode, closeAt);
+        std::deque<Step> more;
+        more.push_back({0, [this, at](engine::Input& in) {
+                            in.InjectPointerDown(0, at);
+                            _down[0] = at;
+                        }});
+        more.push_back({2, [this, at](engine::Input& in) {
+                            in.InjectPointerUp(0, at);
+                            _down.erase(0);
+                        }});
+        if (canClose) {
+            more.push_back({Rand(10, 40), [this, closeAt](engine::Input& in) {
+                                in.InjectPointerDown(0, closeAt);
+                                _down[0] = closeAt;
+                            }});
+            more.push_back({2, [this, closeAt](engine::Input& in) {
+                                in.InjectPointerUp(0, closeAt);
+                                _down.erase(0);
+                            }});
+        }
+        _steps.insert(_steps.begin(), more.begin(), more.end());
+        _n.controlTaps += canClose ? 2 : 1;
+    });
+}
+
+void Monkey::PickAction(engine::Engine& e) {
+    const bool play = e.scenes().activeName() == "Main";
+    const int id = kFingers[Rand(0, 2)];
+    if (_sinceErrand > 1500) {
+        _sinceErrand = 0;
+        LanguageErrand(e);
+        if (!_steps.empty()) return;
+    }
+    int r = Rand(0, 99);
+    if (r < 34) {
+        TapControl(e);
+    } else if (r < 48) {
+        Tap(id, RandomPoint(), Rand(1, 10));
+        ++_n.taps;
+    } else if (r < 58) {
+        // A wandering drag, sometimes off the edge.
+        Drag(id, RandomPoint(), RandomPoint(Rand(0, 3) == 0 ? 80 : 0), Rand(2, 60), Rand(0, 3) == 0 ? Rand(1, 60) : 0);
+        ++_n.drags;
+    } else if (r < (play ? 76 : 66)) {
+        // Swipes: up turns a block, down drops it fast, sideways moves it.
+        engine::Vec2 from = RandomPoint();
+        const float len = RandF(40, 500);
+        engine::Vec2 dir;
+        switch (Rand(0, 4)) {
+            case 0: dir = {RandF(-0.3f, 0.3f), -1}; break;
+            case 1: dir = {RandF(-0.3f, 0.3f), 1}; break;
+            case 2: dir = {-1, RandF(-0.3f, 0.3f)}; break;
+            case 3: dir = {1, RandF(-0.3f, 0.3f)}; break;
+            default: dir = {RandF(-1, 1), RandF(-1, 1)}; break;
+        }
+        engine::Vec2 to{from.x + dir.x * len, from.y + dir.y * len};
+        Drag(id, from, to, Rand(1, 8), Rand(0, 2) == 0 ? Rand(1, 90) : 0);
+        ++_n.swipes;
+    } else if (r < (play ? 88 : 80)) {
+        int key = kKeys[Rand(0, static_cast<int>(std::size(kKeys)) - 1)];
+        Key(key, Rand(1, Rand(0, 3) == 0 ? 120 : 8));
+        ++_n.keys;
+    } else if (r < (play ? 91 : 86)) {
+        if (auto* router = e.Get<engine::PointerRouter>(); router && router->focus()) TypeText(e);
+        else if (auto* f = FindLive<engine::InputField>(e)) {
+            engine::Vec2 at;
+            if (CentreOf(f->node(), at)) {
+                Tap(id, at, 2);
+                ++_n.controlTaps;
+            }
+            TypeText(e);
+        } else {
+            // Typing with no field focused still reaches the keyboard state.
+            TypeText(e);
+        }
+    } else if (r < 94) {
+        Tap(id, RandomPoint(), Rand(30, 180));
+        ++_n.holds;
+    } else if (r < 97) {
+        // Two fingers at once: one holds or drags while the other taps.
+        engine::Vec2 a = RandomPoint(), b = RandomPoint();
+        Then(0, [this, a](engine::Input& in) {
+            in.InjectPointerDown(0, a);
+            _down[0] = a;
+        });
+        Then(Rand(0, 5), [this, b](engine::Input& in) {
+            in.InjectPointerDown(1, b);
+            _down[1] = b;
+        });
+        engine::Vec2 a2 = RandomPoint();
+        Then(Rand(1, 10), [this, a2](engine::Input& in) {
+            in.InjectPointerMove(0, a2);
+            _down[0] = a2;
+        });
+        const bool firstUpFirst = Rand(0, 1) == 0;
+        Then(Rand(1, 20), [this, a2, b, firstUpFirst](engine::Input& in) {
+            if (firstUpFirst) {
+                in.InjectPointerUp(0, a2);
+                _down.erase(0);
+            } else {
+                in.InjectPointerUp(1, b);
+                _down.erase(1);
+            }
+        });
+        Then(Rand(0, 10), [this, a2, b, firstUpFirst](engine::Input& in) {
+            if (firstUpFirst) {
+                in.InjectPointerUp(1, b);
+                _down.erase(1);
+            } else {
+                in.InjectPointerUp(0, a2);
+                _down.erase(0);
+            }
+        });
+        ++_n.multiTouch;
+    } else {
+        // A pause, as players take.
+        Then(Rand(5, 90), [](engine::Input&) {});
+    }
+}
+
+void Monkey::LiftEverything(engine::Input& in, bool othersToo) {
+    for (auto& [id, at] : _down) in.InjectPointerUp(id, at);
+    _down.clear();
+    for (int k : _keysHeld) in.InjectKey(k, false);
+    _keysHeld.clear();
+    if (othersToo)
+        for (auto& p : in.pointers())
+            if (std::find(std::begin(kFingers), std::end(kFingers), p.id) == std::end(kFingers))
+                in.InjectPointerUp(p.id, p.position);
+}
+
+void Monkey::StartStretch(engine::Engine& e) {
+    engine::Input* in = e.Get<engine::Input>();
+    const bool wasAuto = _autoplay;
+    // The first stretch is the monkey's own; then autoplay about two times in five.
+    _autoplay = _n.frames > 1 && Rand(0, 99) < 40;
+    if (in && _autoplay != wasAuto) {
+        _steps.clear();
+        LiftEverything(*in, wasAuto);
+    }
+    _stretchLeft = _autoplay ? Rand(300, 2400) : Rand(200, 1200);
+}
+
+void Monkey::Track(engine::Engine& e) {
+    const std::string& scene = e.scenes().activeName();
+    if (scene != _scene) {
+        if (!_scene.empty()) ++_n.sceneLoads;
+        _scene = scene;
+        _visited.insert(scene);
+        _inScene = 0;
+    }
+    const std::string& lang = Loc::Language();
+    if (lang != _language) {
+        if (!_language.empty()) ++_n.languageSwitches;
+        _language = lang;
+        _languages.insert(lang);
+        _sinceLanguage = 0;
+    }
+}
+
+void Monkey::UnstickScene(engine::Engine& e) {
+    if (++_inScene < PatienceFor(_scene) || e.scenes().loadPending()) return;
+    // From the title to a fresh run as its start button would, from anywhere else to the title.
+    const std::string next = _scene == "Login" ? "Main" : "Login";
+    engine::Log::Debug("monkey: {} frames in {}, loading {}", _inScene, _scene, next);
+    if (next == "Main" && DataMgr::GameData) DataMgr::GameData->Init();
+    e.scenes().LoadScene(next);
+    ++_n.forcedLoads;
+    _inScene = 0;
+}
+
+void Monkey::BeginFrame() {
+    engine::Engine* e = engine::Engine::Current();
+    engine::Input* in = e ? e->Get<engine::Input>() : nullptr;
+    if (!in) return;
+    ++_n.frames;
+    Track(*e);
+    UnstickScene(*e);
+    if (++_sinceLanguage > 6000 && DataMgr::GameData) {
+        // The arrows were not hit for long: switch as they would.
+        auto& lang = DataMgr::GameData->settings.language;
+        lang = lang == "zh-CN" ? "en-US" : "zh-CN";
+        Loc::Reinit();
+        ++_n.forcedLanguage;
+        _sinceLanguage = 0;
+    }
+    if (_n.frames % 3600 == 0) engine::Log::Debug("{}", Summary());
+    if (--_stretchLeft <= 0) StartStretch(*e);
+    if (_autoplay) {
+        ++_n.autoplayFrames;
+        _auto->BeginFrame();
+        return;
+    }
+    ++_sinceErrand;
+    if (_steps.empty()) PickAction(*e);
+    RunSteps(*in);
+}
 
 }  // namespace game
