@@ -1,6 +1,7 @@
 #pragma once
 // A headless game for the benchmarks: the "Main" scene with a run that never stops for a reward
 // choice, and a tower of landed blocks built on a wide floor.
+#include <box2d/box2d.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,12 +14,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "game/GameApp.h"
 #include "game/blocks/CubeController.h"
 #include "game/config/DataMgr.h"
 #include "game/play/GameMgr.h"
+#include "game/play/LineTrigger.h"
 #include "game/save/GameData.h"
 
 namespace benchsupport {
@@ -102,6 +105,12 @@ struct Game {
             if (c && !c->isDead) engine::Destroy(c->node());
         }
         if (engine::Node* cam = m->CameraNode()) cam->SetPosition({0, top + 4, -20});
+        // As in play, the target line waits above the tower (reaching it would open the
+        // reward choice): a target far out of reach keeps it there.
+        auto far = std::make_shared<game::TargetData>(*m->curTarget);
+        far->Num = far->Num1 = 1000000;
+        m->curTarget = far;
+        if (m->targetLine) m->targetLine->node()->SetPosition({0, top + 12, 0});
         m->_mainIsMove = false;
         for (size_t i = 0; i < m->cubes->childCount(); ++i) {
             auto* c = m->cubes->GetChild(i)->GetComponent<game::CubeController>();
@@ -113,10 +122,18 @@ struct Game {
         Step(120);  // let the top settle
     }
 
-    double FrameMicros(int frames) {
+    // Microseconds per frame; `bareMicros` gets the Box2D step inside them (b2World times
+    // itself), the bare step of exactly these bodies.
+    double FrameMicros(int frames, double* bareMicros = nullptr) {
+        b2World* w = eng->physics().nativeWorld();
+        double bare = 0;
         auto t0 = std::chrono::steady_clock::now();
-        Step(frames);
+        for (int i = 0; i < frames; ++i) {
+            eng->Step(kStep);
+            bare += w->GetProfile().step * 1000.0;
+        }
         auto t1 = std::chrono::steady_clock::now();
+        if (bareMicros) *bareMicros = bare / frames;
         return std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
     }
 };

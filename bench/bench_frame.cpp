@@ -1,6 +1,7 @@
 // One whole game frame (logic + physics, no rendering) with a tower of landed blocks, beside a
 // bare Box2D step of the very same bodies, and a frame drawn by the software renderer.
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <box2d/box2d.h>
 
 #include "bench/BenchGame.h"
@@ -31,6 +32,47 @@ void BM_BareBox2DStep(benchmark::State& st) {
     st.counters["blocks"] = t.blocks();
 }
 
+int AwakeDynamic(b2World* w) {
+    int n = 0;
+    for (b2Body* b = w->GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody && b->IsAwake()) ++n;
+    return n;
+}
+
+// The game frame against the Box2D step inside it: b2World::Step times itself (b2Profile), so
+// the bare step is of exactly the same bodies in exactly the same state. Mode 0: a settled
+// tower (everything asleep); mode 1: the tower in play, new blocks falling and landing on top.
+void BM_FrameVsBare(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    const bool live = st.range(1) != 0;
+    Tower t(n);
+    if (live) {
+        t.m->_isCreate = false;
+        t.m->CreateCube();
+        t.Step(200);  // the first block reaches the top
+    }
+    b2World* w = t.eng->physics().nativeWorld();
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : st) {
+        double gameNs = 0, bareNs = 0;
+        int frames = 0;
+        const auto end = Clock::now() + std::chrono::milliseconds(live ? 1500 : 800);
+        while (Clock::now() < end) {
+            auto t0 = Clock::now();
+            t.eng->Step(benchsupport::kStep);  // one fixed step per frame
+            auto t1 = Clock::now();
+            gameNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+            bareNs += static_cast<double>(w->GetProfile().step) * 1e6;
+            ++frames;
+        }
+        st.counters["game_us"] = gameNs / frames / 1000.0;
+        st.counters["bare_us"] = bareNs / frames / 1000.0;
+        st.counters["ratio"] = gameNs / bareNs;
+        st.counters["awake"] = AwakeDynamic(w);
+        st.counters["blocks"] = t.blocks();
+    }
+}
+
 void BM_RenderedFrame540x960(benchmark::State& st) {
     Tower t(200, true);
     for (auto _ : st) t.eng->Step(benchsupport::kStep);
@@ -38,6 +80,7 @@ void BM_RenderedFrame540x960(benchmark::State& st) {
 
 BENCHMARK(BM_GameFrame)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBox2DStep)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameVsBare)->ArgNames({"blocks", "live"})->ArgsProduct({{50, 200, 1000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderedFrame540x960)->Unit(benchmark::kMillisecond);
 
 }  // namespace

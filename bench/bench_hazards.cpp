@@ -1,7 +1,8 @@
 // One whole game frame (logic + physics, no rendering) over a tower of 200 landed blocks with
 // every hazard at once: wind, clouds, the freezing field, the sun's 21 beams, meteors, two stars
 // (21 beams each) and two black holes, against the same tower without hazards timed in the same
-// run. Counters: plain_us and hazards_us per frame, ratio = hazards / plain.
+// run. Counters: plain_us and hazards_us per frame, vs_plain = hazards / plain, bare_us = the
+// Box2D step inside the hazard frames and ratio = hazards / bare.
 //
 // `bench_hazards --shots DIR` instead plays one short run per hazard with the software renderer
 // and writes DIR/<hazard>.png and DIR/<hazard>.json (what the run report says about hazards).
@@ -82,7 +83,7 @@ void BM_TowerFrameWithHazards(benchmark::State& st) {
     const int blocks = static_cast<int>(st.range(0));
     const unsigned mask = static_cast<unsigned>(st.range(1));
     for (auto _ : st) {
-        double plain = 0, hz = 0;
+        double plain = 0, hz = 0, bare = 0;
         size_t beams = 0, left = 0;
         {
             Game g;
@@ -101,12 +102,15 @@ void BM_TowerFrameWithHazards(benchmark::State& st) {
             g.m->cubes->GetComponentsInChildren(all);
             g.m->sun->GetComponentsInChildren(all);
             beams = all.size();
-            hz = g.FrameMicros(kFrames);
+            hz = g.FrameMicros(kFrames, &bare);
             left = g.m->cubes->childCount();
         }
         st.counters["plain_us"] = plain;
         st.counters["hazards_us"] = hz;
-        st.counters["ratio"] = plain > 0 ? hz / plain : 0;
+        st.counters["vs_plain"] = plain > 0 ? hz / plain : 0;
+        st.counters["game_us"] = hz;
+        st.counters["bare_us"] = bare;
+        st.counters["ratio"] = bare > 0 ? hz / bare : 0;  // against the bare step of the same bodies
         st.counters["beams"] = static_cast<double>(beams);
         st.counters["children"] = static_cast<double>(left);
     }

@@ -151,31 +151,46 @@ std::string Node::Path() const {
     return p;
 }
 
-Vec3 Node::position() const {
-    Node* par = parent();
-    if (!par) return _localPosition;
-    return par->TransformPoint(_localPosition);
+namespace {
+uint64_t g_worldStamps = 0;
 }
 
-Vec3 Node::eulerAngles() const {
-    Vec3 e = _localEuler;
-    for (Node* p = parent(); p; p = p->parent()) e += p->_localEuler;
-    return e;
-}
-
-Vec3 Node::lossyScale() const {
-    Vec3 s = _localScale;
-    for (Node* p = parent(); p; p = p->parent()) s = Vec3::Scale(s, p->_localScale);
-    return s;
+const Node::WorldCache& Node::World() const {
+    if (_world.touches == s_touches) return _world;  // no transform changed anywhere since
+    const WorldCache* pw = _parent ? &_parent->World() : nullptr;
+    const uint64_t ps = pw ? pw->stamp : 0;
+    if (_world.stamp != 0 && _world.ownVersion == _transformVersion && _world.parent == _parent && _world.parentStamp == ps) {
+        _world.touches = s_touches;
+        return _world;
+    }
+    WorldCache w;
+    w.touches = s_touches;
+    w.ownVersion = _transformVersion;
+    w.parent = _parent;
+    w.parentStamp = ps;
+    w.stamp = ++g_worldStamps;
+    if (!pw) {
+        w.position = _localPosition;
+        w.euler = _localEuler;
+        w.scale = _localScale;
+    } else {
+        w.euler = pw->euler + _localEuler;
+        w.scale = Vec3::Scale(_localScale, pw->scale);
+        Vec2 v{_localPosition.x * pw->scale.x, _localPosition.y * pw->scale.y};
+        // Containers are rarely turned; skip the trigonometry for them.
+        if (pw->euler.z != 0) v = v.Rotated(pw->euler.z);
+        w.position = {pw->position.x + v.x, pw->position.y + v.y, pw->position.z + _localPosition.z * pw->scale.z};
+    }
+    _world = w;
+    return _world;
 }
 
 Vec3 Node::TransformPoint(const Vec3& local) const {
-    Vec3 s = lossyScale();
-    Vec2 v{local.x * s.x, local.y * s.y};
+    const WorldCache& w = World();
+    Vec2 v{local.x * w.scale.x, local.y * w.scale.y};
     // Containers are rarely turned; skip the trigonometry for them.
-    if (float angle = rotationZ(); angle != 0) v = v.Rotated(angle);
-    Vec3 p = position();
-    return {p.x + v.x, p.y + v.y, p.z + local.z * s.z};
+    if (w.euler.z != 0) v = v.Rotated(w.euler.z);
+    return {w.position.x + v.x, w.position.y + v.y, w.position.z + local.z * w.scale.z};
 }
 
 Vec3 Node::InverseTransformPoint(const Vec3& world) const {

@@ -59,13 +59,13 @@ public:
     // Turns by degrees about z relative to the current rotation.
     void RotateZ(float deg) { _localEuler.z += deg; Touch(); }
 
-    // World transform, computed through the parents.
-    Vec3 position() const;
+    // World transform, computed through the parents (cached until this node or one above it moves).
+    Vec3 position() const { return World().position; }
     void SetPosition(const Vec3& worldPos);
-    Vec3 eulerAngles() const;      // world Euler angles (sums along the chain)
-    float rotationZ() const { return eulerAngles().z; }
+    Vec3 eulerAngles() const { return World().euler; }  // world Euler angles (sums along the chain)
+    float rotationZ() const { return World().euler.z; }
     void SetEulerAngles(const Vec3& worldEuler);
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return World().scale; }
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     // Bumped on every transform change of this node (physics uses it to see code moves).
@@ -143,7 +143,20 @@ private:
     friend class Engine;
     friend class SceneManager;
     friend class Scene;
-    void Touch() { ++_transformVersion; }
+    void Touch() {
+        ++_transformVersion;
+        ++s_touches;
+    }
+    static inline uint64_t s_touches = 1;  // any transform change anywhere
+    struct WorldCache {
+        uint64_t stamp = 0;          // 0: never computed
+        uint64_t touches = 0;        // s_touches when last known valid: nothing moved since
+        uint64_t ownVersion = 0;     // _transformVersion it was computed from
+        uint64_t parentStamp = 0;    // the parent's stamp it was computed from
+        const Node* parent = nullptr;
+        Vec3 position, euler, scale{1, 1, 1};
+    };
+    const WorldCache& World() const;
     void UpdateActiveInHierarchy(bool parentActive);
     void SetDestroyingRecursive();
 
@@ -154,6 +167,7 @@ private:
     Vec3 _localEuler{0, 0, 0};
     Vec3 _localScale{1, 1, 1};
     uint64_t _transformVersion = 1;
+    mutable WorldCache _world;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _dontDestroyOnLoad = false;

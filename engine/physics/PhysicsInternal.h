@@ -41,6 +41,7 @@ struct BodyLink {
     std::vector<Collider2D*> colliders;  // colliders whose fixtures sit on this body
     int index = -1;        // slot in World::_slots
     int moverIndex = -1;   // slot in World::_movers
+    uint64_t movedStep = 0;  // the step code last placed the body
 };
 
 struct TriggerState;  // PhysicsWorld.cpp
@@ -202,6 +203,8 @@ private:
     std::vector<TriggerEvent> _triggerEvents;
     std::vector<Collider2D*> _found;
     uint32_t _stamp = 0;
+    uint64_t _stepNo = 0;
+    bool _structureChanged = true;  // bodies or fixtures built since the triggers last looked
 };
 
 // The world of the current engine (null without one).

@@ -29,6 +29,8 @@ struct TriggerState {
     Ref<Rigidbody2D> rb;
     std::vector<Collider2D*> overlaps;  // sorted by address
     int index = -1;                     // slot in World::_triggers
+    uint64_t evaluatedStep = 0;         // the step these overlaps were found in
+    bool shapesChanged = true;          // the area moved or changed since then
 };
 
 struct Listener : b2ContactListener, b2DestructionListener {
@@ -663,6 +665,7 @@ void World::Flush() {
     if (_inStep) return;
     for (int guard = 0; guard < 8; ++guard) {
         if (_dirtyBodies.empty() && _dirtyColliders.empty() && _dirtyJoints.empty()) break;
+        _structureChanged = true;
         while (!_dirtyBodies.empty())
             SyncRigidbody(PopIndexed(_dirtyBodies, [](Rigidbody2D* x) -> int& { return x->_queueIndex; }));
         while (!_dirtyColliders.empty())
@@ -703,6 +706,7 @@ void World::NodeMoved(LinkSlot& slot) {
     BodyLink& link = *slot.link;
     Node* n = slot.node;
     slot.version = n->transformVersion();
+    link.movedStep = _stepNo;
     Vec3 p = n->position();
     float angle = n->rotationZ() * kDeg2Rad;
     b2Body* b = link.body;
@@ -746,6 +750,7 @@ void World::PullTransform(LinkSlot& slot) {
 
 void World::Step(float dt) {
     if (!(dt > 0)) return;
+    ++_stepNo;
 
     // 1. Code moved a body's node: place the body there (a new scale rebuilds its fixtures).
     for (LinkSlot& slot : _slots)
@@ -763,6 +768,12 @@ void World::Step(float dt) {
         b2Vec2 m = B(MaskAxes(*rb, V(v)));
         if (m.x != v.x || m.y != v.y) b->SetLinearVelocity(m);
     }
+
+    // Bodies awake now may move in this step (even the ones it puts to sleep): trigger tests
+    // must not trust what they found for them before.
+    if (!_triggers.empty())
+        for (const Mover& m : _movers)
+            if (m.body->IsAwake()) m.link->movedStep = _stepNo;
 
     _contactEvents.clear();
     _inStep = true;
@@ -920,6 +931,7 @@ void World::DeliverContacts() {
 void World::UpdateTriggerShapes(Collider2D* c, TriggerState& ts) {
     uint64_t key = ChainKey(c->node());
     if (ts.shapesValid && key == ts.key && !c->_piecesDirty) return;
+    ts.shapesChanged = true;
     ts.key = key;
     ts.shapesValid = true;
     ts.polys.clear();
@@ -956,6 +968,7 @@ void World::EvaluateTriggers() {
         TriggerState* ts;
         const Rigidbody2D* rb;
         bool triggerStatic;
+        bool mayReuse;  // the area and the world's make-up are as they were last step
         uint32_t stamp;
         bool ReportFixture(b2Fixture* f) override {
             Collider2D* o = OwnerOf(f);
@@ -965,6 +978,14 @@ void World::EvaluateTriggers() {
             if (rb && link && link->rb == rb) return true;  // the trigger's own body
             if (triggerStatic && body->GetType() == b2_staticBody) return true;
             if (o->node()->isDestroying()) return true;
+            // A resting body nobody moved overlaps exactly as it did last step: skip the test.
+            if (mayReuse && link && !body->IsAwake() && link->movedStep < ts->evaluatedStep) {
+                if (std::binary_search(ts->overlaps.begin(), ts->overlaps.end(), o)) {
+                    o->_stamp = stamp;
+                    w->_found.push_back(o);
+                }
+                return true;
+            }
             b2Transform id;
             id.SetIdentity();
             const b2Shape* shape = f->GetShape();
@@ -998,6 +1019,7 @@ void World::EvaluateTriggers() {
                 q.rb = rb;
                 q.triggerStatic = !rb || rb->bodyType() == RigidbodyType2D::Static;
                 q.stamp = _stamp;
+                q.mayReuse = !_structureChanged && !ts.shapesChanged && ts.evaluatedStep + 1 == _stepNo;
                 _world->QueryAABB(&q, ts.aabb);
             }
         }
@@ -1020,9 +1042,12 @@ void World::EvaluateTriggers() {
             }
         }
         old.swap(_found);
+        ts.evaluatedStep = active ? _stepNo : 0;
+        ts.shapesChanged = false;
         for (Collider2D* o : old) _triggerEvents.push_back({t, o, TriggerKind::Stay});
     }
     _found.clear();
+    _structureChanged = false;
 }
 
 void World::DeliverTriggers() {

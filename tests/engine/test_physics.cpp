@@ -250,6 +250,40 @@ TEST_F(PhysicsTest, RestingFrozenAndSleepingBodiesStayInAreaAndExitsReachTheSurv
 
 // ---------------------------------------------------------------------------------------------
 
+// Resting bodies are not re-tested every step; whatever moves them or the area must still count.
+TEST_F(PhysicsTest, SleepingBodiesLeaveAndEnterAreasWhenCodeMovesThemOrTheArea) {
+    Ground();
+    Node* area = MakeBox("area", {0, 1}, {10, 2}, false);
+    area->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    Recorder* rec = Record(area);
+    Node* box = MakeBox("box", {2, 0.5f}, {1, 1}, true);
+    auto* col = box->GetComponent<BoxCollider2D>();
+    Step(120);
+    ASSERT_TRUE(box->GetComponent<Rigidbody2D>()->IsSleeping());
+    ASSERT_EQ(rec->Count("enter", col), 1);
+
+    box->SetPosition({20, 0.5f, 0});  // code moves the sleeping body out
+    Step();
+    EXPECT_EQ(rec->Count("exit", col), 1);
+    box->SetPosition({2, 0.5f, 0});  // and back
+    Step(3);
+    EXPECT_EQ(rec->Count("enter", col), 2);
+
+    area->SetPosition({-30, 1, 0});  // the area goes away from it
+    Step(3);
+    EXPECT_EQ(rec->Count("exit", col), 2);
+    area->SetPosition({0, 1, 0});
+    Step(3);
+    EXPECT_EQ(rec->Count("enter", col), 3);
+    EXPECT_EQ(rec->Count("exit", col), 2);
+
+    // A second resting body appears inside: found although the first is taken on trust.
+    Node* other = MakeBox("other", {-2, 0.5f}, {1, 1}, true);
+    Step(60);
+    EXPECT_EQ(rec->Count("enter", other->GetComponent<BoxCollider2D>()), 1);
+    EXPECT_EQ(rec->Count("exit", col), 2);
+}
+
 TEST_F(PhysicsTest, FixedJointHoldsASmallLoadAndBreaksPastItsLimits) {
     struct Case {
         float breakForce, breakTorque;
