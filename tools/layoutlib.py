@@ -155,8 +155,19 @@ def header(zh, en, width=300, text=None, **label_kw):
     return node("Header", [rect((0.5, 1), (0, 6), (width, 84)), sliced("panel_header", raycast=False)], [caption])
 
 
-def close_button(pos=(-4, -4)):
-    return node("Close", [rect((1, 1), pos, (76, 76)), image("Images/ui/close"), {"type": "MyButtonPop"}])
+SCREEN_W = 540   # the canvases' reference width
+CLOSE_SIZE = 76
+EDGE = 8         # room kept between a popup's controls and the screen edge
+
+
+def close_button(pos=(-4, -4), panel_w=None):
+    """The round close control on a panel's top-right corner; given the width of a centred panel,
+    it moves in far enough to stay whole on the screen."""
+    x, y = pos
+    if panel_w:
+        x = min(x, (SCREEN_W - EDGE - CLOSE_SIZE / 2) - (SCREEN_W + panel_w) / 2)
+    return node("Close", [rect((1, 1), (x, y), (CLOSE_SIZE, CLOSE_SIZE)), image("Images/ui/close"),
+                          {"type": "MyButtonPop"}])
 
 
 def wide_button(name, zh, en, pos, size, picture, anchor=(0.5, 0.5), bind=None, font=34, kind="MyButtonPop",
@@ -164,6 +175,7 @@ def wide_button(name, zh, en, pos, size, picture, anchor=(0.5, 0.5), bind=None, 
     b = {"type": kind}
     if bind:
         b["onClick"] = [{"target": bind[0], "method": bind[1]}]
+    # The caption keeps clear of the rounded ends and of the gloss in the top-left corner.
     return node(name, [rect(anchor, pos, size), sliced(picture), b], [
-        text_node("Text", zh, en, rect((0.5, 0.5), (0, 4), (size[0] - 40, size[1] - 24)), font, bold=True,
+        text_node("Text", zh, en, rect((0.5, 0.5), (0, 4), (size[0] - 56, size[1] - 24)), font, bold=True,
                   bestFit=True, minSize=16, **label_kw)])

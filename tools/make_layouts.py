@@ -99,15 +99,18 @@ def explosion_prefab():
 # ---------------------------------------------------------------- views
 
 def tip_view():
+    # Narrow enough to pass between the side buttons and the next-block preview as it rises; two
+    # lines tall for the longer target messages.
     return node("TipView", [
-        rect((0.5, 0.5), (0, 140), (460, 64)),
+        rect((0.5, 0.5), (0, 10), (380, 92)),
         {"type": "TipView", "text": "@Text"},
         {"type": "Animator", "enabled": False, "states": [{"name": "show", "length": 1.0, "tracks": [
             {"property": "localPosition", "ease": "easeOut", "keys": [[0, [0, 0]], [1.0, [0, 90]]]},
             {"path": "Bg", "property": "alpha", "keys": [[0, 0], [0.15, 0.85], [0.8, 0.85], [1.0, 0]]},
             {"path": "Text", "property": "alpha", "keys": [[0, 0], [0.15, 1], [0.8, 1], [1.0, 0]]}]}]},
     ], [node("Bg", [stretch(), image("Images/ui/tip_bg", raycast=False, sliced=[30, 30, 30, 30])]),
-        node("Text", [stretch(), label("", 26, bold=True)])])
+        node("Text", [rect((0, 0), (0, 0), (-28, -8), anchor_max=(1, 1)),
+                      label("", 24, bold=True, bestFit=True, minSize=14, lineSpacing=0.9)])])
 
 
 def loading_view():
@@ -129,30 +132,35 @@ def cube_image():
 
 
 def danger_tip(i):
-    y = -170 - i * 62
-    hidden, shown = -270, 0
+    # A column on the left under the next-block preview; the animation slides a tip in from off
+    # screen (its offset adds to the anchored position, so "shown" is no offset at all).
+    y = -340 - i * 56
+    hidden, shown = -280, 0
     return node(f"DangerTip{i + 1}", [
-        rect((0, 1), (hidden, y), (240, 56), pivot=(0, 0.5)),
+        rect((0, 1), (8, y), (240, 56), pivot=(0, 0.5)),
         {"type": "DangerTip", "image": f"@Canvas/HUD/DangerTip{i + 1}", "text": f"@Canvas/HUD/DangerTip{i + 1}/Text"},
         image("Images/ui/danger/1", raycast=False),
         {"type": "Animator", "states": [
-            {"name": "hidden", "length": 0.01, "tracks": []},
+            {"name": "hidden", "length": 0.01, "tracks": [
+                {"property": "localPosition", "keys": [[0, [hidden, 0]]]}]},
             {"name": "enter", "length": 0.45, "tracks": [
-                {"property": "localPosition", "ease": "backOut", "keys": [[0, [hidden - 0, 0]], [0.45, [shown, 0]]]}]},
+                {"property": "localPosition", "ease": "backOut", "keys": [[0, [hidden, 0]], [0.45, [shown, 0]]]}]},
             {"name": "exit", "length": 0.35, "tracks": [
                 {"property": "localPosition", "ease": "easeIn", "keys": [[0, [shown, 0]], [0.35, [hidden, 0]]]}]}],
          "defaultState": "hidden"},
-    ], [node("Text", [rect((0, 0), (58, 0), (-64, 0), pivot=(0, 0.5), anchor_max=(1, 1)),
-                      label("", 22, bold=True, align="MiddleLeft", bestFit=True, minSize=14)])])
+    ], [node("Text", [rect((0, 0), (62, 0), (-74, 0), pivot=(0, 0.5), anchor_max=(1, 1)),
+                      label("", 22, bold=True, align="MiddleLeft", bestFit=True, minSize=12, wrap=False)])],
+        scale=[0.85, 0.85, 1])
 
 
 def hud():
     top = node("TopBar", [rect((0, 1), (0, 0), (0, 132), pivot=(0.5, 1), anchor_max=(1, 1)),
                           image("Images/ui/hud_bar", raycast=False, sliced=[36, 24, 36, 40])], [
         node("TargetIcon", [rect((0, 1), (14, -12), (84, 84), pivot=(0, 1)), image("Images/ui/图标/1", raycast=False)]),
-        node("TargetName", [rect((0, 1), (108, -14), (300, 38), pivot=(0, 1)),
+        # Name and height end short of the gold counter (its left edge is at 540 - 16 - 150).
+        node("TargetName", [rect((0, 1), (108, -14), (256, 38), pivot=(0, 1)),
                             label("", 28, bold=True, align="MiddleLeft", bestFit=True, minSize=16)]),
-        node("Height", [rect((0, 1), (108, -54), (330, 40), pivot=(0, 1)),
+        node("Height", [rect((0, 1), (108, -54), (310, 40), pivot=(0, 1)),
                         label("", 30, "#fff6c2", align="MiddleLeft", bold=True, bestFit=True, minSize=16),
                         COUNTER_ANIM]),
         node("Size", [rect((0, 1), (108, -96), (280, 30), pivot=(0, 1)),

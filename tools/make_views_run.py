@@ -85,8 +85,7 @@ def reward_view():
         wide_button("Confirm", "确定", "Confirm", (0, 78), (280, 100), "button_green", anchor=(0.5, 0), font=38,
                     kind="MyButton"),
         # Shown only when there is nothing to pick, so the run can go on.
-        node("Close", [rect((1, 1), (-4, -4), (76, 76)), image("Images/ui/close"), {"type": "MyButtonPop"}],
-             active=False),
+        dict(close_button(panel_w=500), active=False),
     ])
     return node("RewardView", [stretch(), {
         "type": "RewardView", "content": "@Panel/Cards", "prefab": "@Template", "button": "@Panel/Confirm",
@@ -97,7 +96,8 @@ def reward_view():
 
 # ---------------------------------------------------------------- permanent upgrades
 
-ROW_W, ROW_H = 460, 90
+ROW_W, ROW_H = 460, 88
+ROW_SPACING = 6
 
 
 def upgrade_item():
@@ -109,7 +109,8 @@ def upgrade_item():
     ])
     buy = node("Buy", [rect((1, 0), (-67, 6), (124, 48), pivot=(0.5, 0)), sliced("button_green"),
                        {"type": "MyButton"}], [
-        dyn_text("Text", rect((0.5, 0.5), (0, 2), (104, 34)), 24, "#ffffff", bold=True, bestFit=True, minSize=12,
+        # Narrower than the button: clear of its rounded ends and the gloss in the corner.
+        dyn_text("Text", rect((0.5, 0.5), (0, 2), (90, 32)), 24, "#ffffff", bold=True, bestFit=True, minSize=12,
                  wrap=False)])
     level = node("Level", [rect((0, 0), (46, 4), (62, 24), pivot=(0.5, 0)), sliced("panel_dark", raycast=False)], [
         dyn_text("Text", rect((0.5, 0.5), (0, 0), (58, 22)), 17, "#ffffff", bold=True, wrap=False, bestFit=True,
@@ -122,23 +123,31 @@ def upgrade_item():
         pic("Frame", "", rect((0, 0.5), (46, 4), (74, 74))),
         pic("Icon", "", rect((0, 0.5), (46, 4), (56, 56))),
         level,
-        dyn_text("Name", rect((0, 1), (92, -10), (216, 30), pivot=(0, 1)), 23, INK, align="MiddleLeft", bold=True,
+        dyn_text("Name", rect((0, 1), (92, -7), (216, 30), pivot=(0, 1)), 23, INK, align="MiddleLeft", bold=True,
                  bestFit=True, minSize=12, wrap=False),
-        dyn_text("Des", rect((0, 0), (92, 8), (216, 40), pivot=(0, 0)), 17, INK_SOFT, align="UpperLeft",
-                 bestFit=True, minSize=11, lineSpacing=0.95),
+        # Two lines fit above the row's bottom rim.
+        dyn_text("Des", rect((0, 0), (92, 12), (216, 38), pivot=(0, 0)), 16, INK_SOFT, align="UpperLeft",
+                 bestFit=True, minSize=11, lineSpacing=0.9),
         price,
         buy,
     ])
 
 
+# The permanent upgrades listed (one row each; their records are in Json/07_rewards3.json).
+UPGRADE_ROWS = 8
+
+
 def start_reward_view():
-    panel = node("Panel", [rect((0.5, 0.5), (0, -12), (496, 856)), sliced("panel")], [
+    rows = UPGRADE_ROWS
+    list_h = rows * ROW_H + (rows - 1) * ROW_SPACING
+    # Low enough that the ribbon and the close control stay below the gold counter.
+    panel = node("Panel", [rect((0.5, 0.5), (0, -52), (496, list_h + 80)), sliced("panel")], [
         header("强化", "Upgrades", 300),
-        node("List", [rect((0.5, 1), (0, -58), (ROW_W, 780), pivot=(0.5, 1))]),
-        close_button(),
+        node("List", [rect((0.5, 1), (0, -58), (ROW_W, list_h), pivot=(0.5, 1))]),
+        close_button(panel_w=496),
     ])
     return node("StartRewardView", [stretch(), {"type": "StartRewardView", "item": "@Template",
-                                                "content": "@Panel/List", "spacing": 8}, popup_anim()],
+                                                "content": "@Panel/List", "spacing": ROW_SPACING}, popup_anim()],
                 [dim(), panel, template("Prefabs/Ui/UpgradeItem")])
 
 
@@ -175,7 +184,7 @@ def revive_view(kind, title, subtitle):
                  wrap=False),
         text_node("Hint", "再选一次奖励，继续挑战", "One more reward pick to keep building",
                   rect((0.5, 1), (0, -396), (420, 30)), 20, ORANGE, bold=True, wrap=False, bestFit=True, minSize=11),
-    ] + captions + [gold, ad, close_button()])
+    ] + captions + [gold, ad, close_button(panel_w=470)])
     return node(kind, [stretch(), {"type": kind, "button1": "@Panel/BuyGold", "button2": "@Panel/BuyAd",
                                    "text": "@Panel/Text", "text1": "@Panel/BuyGold/Price",
                                    "text2": "@Panel/BuyAd/Count"}, popup_anim()], [dim(), panel])
@@ -236,7 +245,7 @@ def target_view():
             dyn_text("Des", rect((0.5, 0.5), (0, 0), (370, 96)), 25, INK_SOFT, bold=True, bestFit=True, minSize=12)]),
         text_node("Hint", "塔顶越过目标线即可领取奖励", "Reach the line to win a reward",
                   rect((0.5, 0), (0, 46), (400, 30)), 20, ORANGE, bold=True, wrap=False, bestFit=True, minSize=11),
-        close_button(),
+        close_button(panel_w=450),
     ])
     return node("TargetView", [stretch(), {"type": "TargetView", "nameDes": "@Panel/Name", "icon": "@Panel/Target/Icon",
                                            "des": "@Panel/DesBg/Des"}, popup_anim()], [dim(), panel])
@@ -272,8 +281,8 @@ def share_view():
 HELP_PAGES = [
     ("左右拖动，移动下落的方块", "Drag sideways to move the falling block"),
     ("向上滑动，把方块转90度", "Swipe up to turn the block"),
-    ("向下滑动或按住加速键，快速下落", "Swipe down or hold the drop button to fall fast"),
-    ("塔顶越过目标线，挑选一项奖励！", "Reach the target line to pick a reward!"),
+    ("向下滑动或按住加速键，\n快速下落", "Swipe down or hold the drop button to fall fast"),
+    ("塔顶越过目标线，\n挑选一项奖励！", "Reach the target line to pick a reward!"),
 ]
 
 
@@ -308,7 +317,7 @@ def help_view():
         arrow("Next", 130, "Images/ui/arrow_right", "OnNext"),
         node("Hint", [rect((0.5, 0), (0, 52), (440, 34)), label("点击任意处关闭", 21, INK_SOFT, bold=True, wrap=False),
                       tr("点击任意处关闭", "Tap anywhere to close")]),
-        close_button(),
+        close_button(panel_w=500),
     ])
     return node("HelpView", [stretch(), {
         "type": "HelpView", "pages": [f"@Panel/Page{i + 1}" for i in range(len(HELP_PAGES))],
@@ -322,7 +331,7 @@ MEDALS = ["#ffcc3a", "#c9d3de", "#e0995a"]
 
 
 def sort_row(i):
-    y = -250 - i * 78
+    y = -264 - i * 78
     medal = MEDALS[i] if i < len(MEDALS) else "#b9a88f"
     return node(f"Item{i + 1}", [rect((0.5, 1), (0, y), (420, 68)), sliced("row", raycast=False), {"type": "SortItem"}], [
         node("Rank", [rect((0, 0.5), (42, 0), (48, 48)), image("Images/ui/button_round", color=medal, raycast=False)], [
@@ -345,7 +354,7 @@ def sort_view():
     ] + [sort_row(i) for i in range(5)] + [
         text_node("Soon", "排行榜即将开放，敬请期待！", "Rankings are coming soon!",
                   rect((0.5, 0), (0, 50), (420, 40)), 25, ORANGE, bold=True, wrap=False, bestFit=True, minSize=12),
-        close_button(),
+        close_button(panel_w=480),
     ])
     return node("SortView", [stretch(), {"type": "SortView"}, popup_anim()], [dim(), panel])
 

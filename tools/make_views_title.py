@@ -73,13 +73,13 @@ LOGIN = "@Canvas/UiMgr/Login"
 def round_button(name, pos, icon, tint, method, caption, anchor):
     """A round menu button with a dark caption pill below it (a fixed text when caption is given)."""
     if caption:
-        text = node("Caption", [rect((0.5, 0.5), (0, 0), (134, 32)),
+        text = node("Caption", [rect((0.5, 0.5), (0, 0), (116, 32)),
                                 label(caption[0], 22, "#ffffff", bold=True, bestFit=True, minSize=11, wrap=False),
                                 tr(*caption)])
     else:
-        text = node("Count", [rect((0.5, 0.5), (0, 0), (134, 32)),
+        text = node("Count", [rect((0.5, 0.5), (0, 0), (116, 32)),
                               label("", 22, GOLD_TEXT, bold=True, bestFit=True, minSize=11, wrap=False)])
-    pill = node("CaptionBg", [rect((0.5, 0), (0, -24), (140, 38)), sliced("panel_dark", raycast=False)], [text])
+    pill = node("CaptionBg", [rect((0.5, 0), (0, -24), (152, 38)), sliced("panel_dark", raycast=False)], [text])
     return node(name, [rect(anchor, pos, (100, 100)), image("Images/ui/button_round", color=tint),
                        {"type": "MyButton", "onClick": [{"target": LOGIN, "method": method}]},
                        breathe_anim("bob", 1.05, 2.0), {"type": "AnimeRandom"}],
@@ -167,7 +167,7 @@ def settings_view():
         node("Icon", [rect((0, 1), (30, -24), (52, 52)), image("Images/ui/icon_gift", raycast=False)]),
         text_node("Caption", "兑换码", "Gift code", rect((0, 1), (66, -24), (300, 32), pivot=(0, 0.5)), 24, INK,
                   "MiddleLeft", bold=True),
-        node("Input", [rect((0, 0), (0, 28), (250, 56), pivot=(0, 0.5)), sliced("input_bg"),
+        node("Input", [rect((0, 0), (0, 28), (236, 56), pivot=(0, 0.5)), sliced("input_bg"),
                        {"type": "InputField", "characterLimit": 20, "textComponent": "@Panel/Gift/Input/Text",
                         "placeholder": "@Panel/Gift/Input/Hint", "caretColor": INK}], [
             node("Text", [rect((0, 0), (16, 0), (-32, 0), pivot=(0, 0.5), anchor_max=(1, 1)),
@@ -176,7 +176,7 @@ def settings_view():
                           label("请输入兑换码", 22, "#b8a48a", align="MiddleLeft", wrap=False),
                           tr("请输入兑换码", "Type a code")]),
         ]),
-        wide_button("Redeem", "兑换", "Redeem", (-66, 28), (130, 64), "button_orange", anchor=(1, 0),
+        wide_button("Redeem", "兑换", "Redeem", (-73, 28), (146, 64), "button_orange", anchor=(1, 0),
                     bind=(SETTINGS, "OnExchange"), font=26),
     ])
     panel = node("Panel", [rect((0.5, 0.5), (0, 0), (470, 520)), sliced("panel")], [
@@ -185,7 +185,7 @@ def settings_view():
         slider_row("Sound", "音效", "Sound", "Images/ui/icon_sound", -200),
         lang,
         gift,
-        close_button((-4, -4)),
+        close_button(panel_w=470),
     ])
     return node("SettingsView", [stretch(), {
         "type": "SettingsView", "music": "@Panel/Music/Slider", "sound": "@Panel/Sound/Slider",
@@ -234,7 +234,7 @@ def ad_view():
         node("Close", [rect((1, 1), (-16, -14), (72, 72), pivot=(1, 1)), image("Images/ui/close"), {"type": "Button"}]),
         node("HintBg", [rect((0.5, 0), (0, 70), (470, 64)), sliced("tip_bg", raycast=False)], [
             text_node("Text", "看完广告即可获得奖励，提前关闭没有奖励", "Watch to the end for your reward",
-                      rect((0.5, 0.5), (0, 0), (440, 56)), 22, "#ffffff", bold=True, bestFit=True, minSize=12,
+                      rect((0.5, 0.5), (0, 0), (416, 56)), 22, "#ffffff", bold=True, bestFit=True, minSize=12,
                       wrap=False)]),
     ])
 
