@@ -30,6 +30,7 @@ void Init(engine::Engine& e, const AppConfig& cfg) {
     RegisterGameComponents(e.registry());
     // The splash scene loads these in a normal start; other first scenes need them too.
     JsonDataMgr::LoadResources();
+    JsonDataMgr::RequireComplete();  // a broken or missing document stops the start, naming it
     DataMgr::Load();
     if (cfg.startScene == "Main") DataMgr::GameData->Init();
     if (cfg.monkey) e.AddSubsystem(std::make_unique<Monkey>());

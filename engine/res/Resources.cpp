@@ -15,6 +15,11 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
+namespace {
+// A refused path may be any text from a save file; log lines show its start.
+std::string Shown(const std::string& path) { return path.size() <= 120 ? path : path.substr(0, 120) + "..."; }
+}  // namespace
+
 Resources::Resources(fs::path root) : _root(std::move(root)) {}
 
 fs::path Resources::DefaultRoot() {
@@ -36,7 +41,7 @@ fs::path Resources::DefaultRoot() {
 }
 
 bool Resources::IsSafePath(const std::string& path) {
-    if (path.empty()) return false;
+    if (path.empty() || path.size() > kMaxPathLength) return false;
     if (path.find('\\') != std::string::npos) return false;
     if (path.find('\0') != std::string::npos) return false;
     if (path[0] == '/') return false;
@@ -55,7 +60,7 @@ bool Resources::IsSafePath(const std::string& path) {
 
 std::optional<fs::path> Resources::Resolve(const std::string& path, const std::vector<std::string>& exts) const {
     if (!IsSafePath(path)) {
-        Log::Error("Refused resource path outside the assets folder: {}", path);
+        Log::Error("Refused resource path outside the assets folder: {}", Shown(path));
         return std::nullopt;
     }
     std::error_code ec;
@@ -91,7 +96,7 @@ std::optional<std::string> Resources::LoadText(const std::string& path) const {
 std::vector<std::string> Resources::ListFolder(const std::string& folder, const std::vector<std::string>& exts) const {
     std::vector<std::string> out;
     if (!IsSafePath(folder)) {
-        Log::Error("Refused resource folder outside the assets folder: {}", folder);
+        Log::Error("Refused resource folder outside the assets folder: {}", Shown(folder));
         return out;
     }
     std::error_code ec;

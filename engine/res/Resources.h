@@ -19,8 +19,10 @@ public:
 
     // The default assets folder: $STRATOSTACK_ASSETS, next to the executable, or the source tree.
     static std::filesystem::path DefaultRoot();
-    // Whether a resource path is acceptable (relative, no "..", no backslash, no drive, not empty).
+    // Whether a resource path is acceptable (relative, no "..", no backslash, no drive, not empty,
+    // not longer than kMaxPathLength).
     static bool IsSafePath(const std::string& path);
+    static constexpr size_t kMaxPathLength = 1024;
 
     // The file for path with one of the extensions (path may already carry one); none when
     // refused (logged) or missing.

@@ -1,7 +1,9 @@
 #include "game/config/DataCheck.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -58,10 +60,25 @@ public:
         Upgrades();
         Codes();
         Texts();
+        for (auto& line : _out) line = OneLine(line);
         return std::move(_out);
     }
 
 private:
+    // Numbers and keys come from the documents and may hold line breaks; a problem stays one line.
+    static std::string OneLine(const std::string& s) {
+        if (std::none_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20; })) return s;
+        std::string out;
+        for (unsigned char c : s) {
+            if (c == '\n') out += "\\n";
+            else if (c == '\r') out += "\\r";
+            else if (c == '\t') out += "\\t";
+            else if (c < 0x20) out += fmt::format("\\x{:02x}", c);
+            else out += static_cast<char>(c);
+        }
+        return out;
+    }
+
     void Add(const std::string& file, const std::string& record, const std::string& field, const std::string& what) {
         _out.push_back(file + ": " + record + ": " + field + ": " + what);
     }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PropReader.h"
 #include "engine/res/Resources.h"
 #include "game/config/DataMgr.h"
 #include "game/config/JsonRecordReader.h"
@@ -30,36 +31,40 @@ void Problem(const std::string& line) {
 }  // namespace
 
 void JsonDataMgr::LoadResources() {
-    Data.clear();
-    DataFiles.clear();
-    LoadProblems.clear();
+    std::vector<Document> docs;
     engine::Engine* e = engine::Engine::Current();
-    if (!e) {
-        Problem("Json: no engine to load the configuration from");
-    } else {
+    if (e) {
         engine::Resources& res = e->resources();
         auto paths = res.ListFolder("Json", {".json", ".txt"});
         paths.erase(std::unique(paths.begin(), paths.end()), paths.end());  // a.json beside a.txt
-        for (const std::string& path : paths) {
-            auto text = res.LoadText(path);
-            if (!text) {
-                Problem(path + ": cannot be read");
+        for (const std::string& path : paths) docs.push_back({path, res.LoadText(path)});
+    }
+    LoadDocuments(docs);
+    if (!e) Problem("Json: no engine to load the configuration from");
+}
+
+void JsonDataMgr::LoadDocuments(const std::vector<Document>& docs) {
+    Data.clear();
+    DataFiles.clear();
+    LoadProblems.clear();
+    for (const Document& d : docs) {
+        if (!d.text) {
+            Problem(d.path + ": cannot be read");
+            continue;
+        }
+        if (IsBlank(*d.text)) continue;
+        // The game cannot run on a broken document; leave it out and say where it is, so
+        // the data check and the log both name the file.
+        try {
+            auto doc = nlohmann::ordered_json::parse(*d.text);
+            if (!doc.is_object()) {
+                Problem(d.path + ": the document is not a JSON object");
                 continue;
             }
-            if (IsBlank(*text)) continue;
-            // The game cannot run on a broken document; leave it out and say where it is, so
-            // the data check and the log both name the file.
-            try {
-                auto doc = nlohmann::ordered_json::parse(*text);
-                if (!doc.is_object()) {
-                    Problem(path + ": the document is not a JSON object");
-                    continue;
-                }
-                Data.push_back(std::move(doc));
-                DataFiles.push_back(path);
-            } catch (const std::exception& ex) {
-                Problem(path + ": does not parse: " + ex.what());
-            }
+            Data.push_back(std::move(doc));
+            DataFiles.push_back(d.path);
+        } catch (const std::exception& ex) {
+            Problem(d.path + ": does not parse: " + ex.what());
         }
     }
     DataMgr::Cubes = GetDatum<CubeData>();
@@ -83,6 +88,21 @@ const nlohmann::ordered_json* RecordsOf(const nlohmann::ordered_json& doc, const
 }
 
 }  // namespace
+
+void JsonDataMgr::RequireComplete() {
+    std::vector<std::string> problems = LoadProblems;
+    static const char* const kNeeded[] = {"CubeData",    "CuteData",    "TargetData", "DangerData",
+                                          "RewardData", "Reward2Data", "Reward3Data", "CodeData"};
+    for (const char* type : kNeeded) {
+        bool found = false;
+        for (const auto& doc : Data) found = found || RecordsOf(doc, type);
+        if (!found) problems.push_back(std::string("Json: no document carries ") + type + " records (a document is missing?)");
+    }
+    if (problems.empty()) return;
+    std::string msg = "the configuration cannot be used: ";
+    for (size_t i = 0; i < problems.size(); ++i) msg += (i ? "; " : "") + problems[i];
+    throw engine::LoadError(msg);
+}
 
 template <class T>
 Table<T> JsonDataMgr::GetDatum() {

@@ -2,6 +2,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,19 @@ public:
     // Documents that could not be used at the last load ("file: problem"), also logged.
     static std::vector<std::string> LoadProblems;
 
+    // One configuration document: its resource path and its text (none: it could not be read).
+    struct Document {
+        std::string path;
+        std::optional<std::string> text;
+    };
+
     // (Re)loads every document and every DataMgr table.
     static void LoadResources();
+    // The same from documents already read, in the order given.
+    static void LoadDocuments(const std::vector<Document>& docs);
+    // Throws engine::LoadError naming every document that could not be used, and every record
+    // type the game reads that no document carries (the game cannot start without them).
+    static void RequireComplete();
 
     // Every record of type T in the loaded documents, in document order.
     template <class T>

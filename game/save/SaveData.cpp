@@ -30,7 +30,8 @@ namespace {
 using J = nlohmann::ordered_json;
 
 constexpr size_t kMaxDepth = 64;                  // a real save nests about ten levels
-constexpr uintmax_t kMaxFileBytes = 64u << 20;    // far above any tower we can build
+constexpr uintmax_t kMaxFileBytes = 8u << 20;     // a tower of thousands of blocks is ~2 MB
+constexpr size_t kMaxMapEntries = 256;            // real maps hold a few dozen; lookups are linear
 
 template <class T>
 concept Record = requires { T::TypeName; };
@@ -141,7 +142,10 @@ void Dec(const J& j, int64_t& out, const std::string& at) {
 }
 void Dec(const J& j, float& out, const std::string& at) {
     if (!j.is_number()) Fail(at, std::string("expected a number, found ") + j.type_name());
-    out = static_cast<float>(j.get<double>());
+    // We never write infinities or NaN; physics and layout cannot take them.
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail(at, "number out of range");
+    out = static_cast<float>(d);
 }
 void Dec(const J& j, bool& out, const std::string& at) {
     if (!j.is_boolean()) Fail(at, std::string("expected true or false, found ") + j.type_name());
@@ -186,6 +190,7 @@ void Dec(const J& j, std::vector<T>& out, const std::string& at) {
 template <class K, class V>
 void Dec(const J& j, OrderedMap<K, V>& out, const std::string& at) {
     if (!j.is_array()) Fail(at, std::string("expected a map, found ") + j.type_name());
+    if (j.size() > kMaxMapEntries) Fail(at, "map of " + std::to_string(j.size()) + " entries");
     OrderedMap<K, V> m;
     m.reserve(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
