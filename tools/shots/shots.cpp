@@ -340,8 +340,12 @@ void PlayScreens(Shots& s) {
                      {kScene4, "13_play_scene_4"}, {kScene5, "14_play_scene_5"}, {kScene6, "15_play_scene_6"}};
     for (const auto& b : backdrops) {
         if (!s.Want(b.name)) continue;
-        if (!s.StartRun(b.target)) continue;
+        GameMgr* m = s.StartRun(b.target);
+        if (!m) continue;
+        // The tower goes up in calm air; then the target's own hazards come back (with their tips).
+        SetHazards({});
         s.Stack(5);
+        m->dangerController->Set(m->curTarget->danger);
         s.Wait(1.5f);  // the next block comes and the camera settles
         s.ClearTips();
         s.Shot(b.name);
