@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 256;
+constexpr int kMixRate = 22050;
 const std::vector<std::string> kAudioExts = {".ogg", ".wav"};
 
 int MixVolume(float v) { return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME)); }
@@ -38,7 +39,9 @@ Audio::Audio(Engine& e, const AudioOptions& opts) : _engine(e) {
     }
     _audioInit = true;
     _mixInit = Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG is a bonus when present
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The sounds ship at 22050 Hz: mixing at their rate spares resampling each clip as it loads
+    // (the music alone took ~100 ms at start-up); SDL converts the mixed stream for the device.
+    if (Mix_OpenAudioDevice(kMixRate, MIX_DEFAULT_FORMAT, 2, 512, nullptr, 0) != 0) {
         Log::Error("Audio disabled: the mixer did not open ({})", Mix_GetError());
         return;
     }

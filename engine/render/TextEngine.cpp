@@ -57,6 +57,7 @@ TextEngine::~TextEngine() {
     for (auto& [key, face] : _faces)
         if (face->font) TTF_CloseFont(face->font);
     _faces.clear();
+    _pages.clear();
     if (_ttfInit) TTF_Quit();
 }
 
@@ -79,36 +80,34 @@ TextEngine::Face* TextEngine::GetFace(int px, bool bold) {
     return raw;
 }
 
-bool TextEngine::Pack(Face& f, int w, int h, int& x, int& y) {
+bool TextEngine::Pack(int w, int h, int& x, int& y) {
     if (w > kPageSize || h > kPageSize) return false;
-    auto newPage = [&] {
+    // A shelf a little taller than the glyph keeps rows full without wasting much height.
+    for (Shelf& s : _shelves)
+        if (s.h >= h && s.h <= h + h / 4 + 2 && s.x + w <= kPageSize) {
+            x = s.x;
+            y = s.y;
+            s.x += w;
+            return true;
+        }
+    if (_pages.empty() || _pageBottom + h > kPageSize) {
         SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize,
                                            kPageSize);
         if (!t) return false;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        std::vector<uint32_t> zero(static_cast<size_t>(kPageSize) * kPageSize, 0);
-        SDL_UpdateTexture(t, nullptr, zero.data(), kPageSize * 4);
+        // Not cleared: each glyph is uploaded with its own clear border.
         auto page = std::make_shared<SdlTexture>(t, _alive);
         page->width = page->height = kPageSize;
         page->path = "(glyphs)";
         page->glyphPage = true;
-        f.pages.push_back(page);
-        f.shelfX = f.shelfY = f.shelfH = 0;
-        return true;
-    };
-    if (f.pages.empty() && !newPage()) return false;
-    if (f.shelfX + w > kPageSize) {
-        f.shelfY += f.shelfH;
-        f.shelfX = 0;
-        f.shelfH = 0;
+        _pages.push_back(page);
+        _shelves.clear();
+        _pageBottom = 0;
     }
-    if (f.shelfY + h > kPageSize) {
-        if (!newPage()) return false;
-    }
-    x = f.shelfX;
-    y = f.shelfY;
-    f.shelfX += w;
-    f.shelfH = std::max(f.shelfH, h);
+    _shelves.push_back({_pageBottom, h, w});
+    x = 0;
+    y = _pageBottom;
+    _pageBottom += h;
     return true;
 }
 
@@ -140,11 +139,18 @@ const TextEngine::Glyph& TextEngine::GetGlyph(Face& f, char32_t cp) {
         }
         if (x1 >= x0) {
             int w = x1 - x0 + 1, h = y1 - y0 + 1, px = 0, py = 0;
-            if (Pack(f, w + 2, h + 2, px, py)) {
-                const SdlTexture* page = f.pages.back().get();
-                SDL_Rect dst{px + 1, py + 1, w, h};
-                SDL_UpdateTexture(page->handle, &dst,
-                                  static_cast<const uint8_t*>(s->pixels) + y0 * s->pitch + x0 * 4, s->pitch);
+            if (Pack(w + 2, h + 2, px, py)) {
+                const SdlTexture* page = _pages.back().get();
+                // The ink with a one-pixel clear frame, so filtering at the quad's edge reads nothing else.
+                const int bw = w + 2;
+                std::vector<uint32_t> block(static_cast<size_t>(bw) * (h + 2), 0);
+                for (int y = 0; y < h; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                                        (y0 + y) * s->pitch) + x0;
+                    std::copy(row, row + w, block.begin() + (y + 1) * bw + 1);
+                }
+                SDL_Rect dst{px, py, bw, h + 2};
+                SDL_UpdateTexture(page->handle, &dst, block.data(), bw * 4);
                 // The surface starts at the pen (less any overhang to the left) and at the line top
                 // (less any overhang above the ascent).
                 int xstart = minx < 0 ? -minx : 0;

@@ -39,17 +39,24 @@ private:
         TTF_Font* font = nullptr;
         int ascent = 0, lineSkip = 0;
         std::unordered_map<char32_t, Glyph> glyphs;
-        std::vector<std::shared_ptr<SdlTexture>> pages;
-        int shelfX = 0, shelfY = 0, shelfH = 0;
+    };
+    // A row of the newest atlas page holding glyphs of about one height.
+    struct Shelf {
+        int y = 0, h = 0, x = 0;
     };
     Face* GetFace(int px, bool bold);
     const Glyph& GetGlyph(Face& f, char32_t cp);
-    bool Pack(Face& f, int w, int h, int& x, int& y);
+    // A free w x h spot on the newest page (a new page when none is left).
+    bool Pack(int w, int h, int& x, int& y);
 
     SDL_Renderer* _renderer;
     std::shared_ptr<bool> _alive;
     std::string _fontPath;
     std::map<std::pair<int, bool>, std::unique_ptr<Face>> _faces;
+    // All sizes share the atlas pages: a page per size cost 4 MiB each, dozens of them over a session.
+    std::vector<std::shared_ptr<SdlTexture>> _pages;
+    std::vector<Shelf> _shelves;  // on the newest page
+    int _pageBottom = 0;          // first row of the newest page no shelf uses
     bool _ttfInit = false;
     bool _reportedBrokenSize = false;
 };
