@@ -68,7 +68,7 @@ for ((i = 1; i <= runs; i++)); do
     cut=$share
   else
     frames=$(awk -v f="$fps" -v s="$share" 'BEGIN { n = int(f * (s - 3)); if (n < 300) n = 300; print n }')
-    cut=$(( share * 3 / 2 + 20 ))
+    cut=$(( share + 15 ))
   fi
   cmd=("$APP" --headless --monkey --dt "$DT" --seed "$seed" --frames "$frames" --data-dir "$dir/data" --report "$dir/report.json")
   t0=$(date +%s.%N)
@@ -89,7 +89,10 @@ for ((i = 1; i <= runs; i++)); do
 
   ran=$(num frames "$summary")
   total_frames=$(( total_frames + ran ))
-  if [ "$ran" -gt 0 ]; then fps=$(awk -v n="$ran" -v w="$wall" 'BEGIN { printf "%.2f", n / (w > 3.5 ? w - 3 : 0.5) }'); fi
+  # The slowest speed seen so far: the play scene draws more than the title.
+  if [ "$ran" -gt 0 ]; then
+    fps=$(awk -v n="$ran" -v w="$wall" -v old="$fps" 'BEGIN { f = n / (w > 3.5 ? w - 3 : 0.5); if (old != "" && old < f) f = old; printf "%.2f", f }')
+  fi
   for s in $(field scenes "$summary" | tr ',' ' '); do
     case ",$scenes," in *",$s,"*) ;; *) scenes="${scenes:+$scenes,}$s" ;; esac
   done

@@ -20,6 +20,7 @@
 #include "game/config/DataMgr.h"
 #include "game/play/AutoPlayer.h"
 #include "game/save/GameData.h"
+#include "game/ui/Settings2View.h"
 #include "game/ui/SettingsView.h"
 #include "game/ui/UiBasePop.h"
 
@@ -33,7 +34,7 @@ constexpr int kFingers[] = {0, 1, -1};
 // Frames on one screen after which a player would surely have left it.
 int PatienceFor(const std::string& scene) {
     if (scene == "Splash") return 600;
-    if (scene == "Login") return 2400;
+    if (scene == "Login") return 1800;
     return 6000;
 }
 
@@ -241,73 +242,60 @@ void Monkey::TypeText(engine::Engine&) {
     }
 }
 
-void Monkey::LanguageErrand(engine::Engine& e) {
-    // Open the settings (the "Setting" button of the title or the play screen), hit an arrow,
-    // sometimes close it so the texts are translated again.
-    auto tapNode = [this](engine::Node* n) {
-        engine::Vec2 at;
-        if (!CentreOf(n, at)) return false;
-        Then(0, [this, at](engine::Input& in) {
-            in.InjectPointerDown(0, at);
-            _down[0] = at;
-        });
-        Then(2, [this, at](engine::Input& in) {
-            in.InjectPointerUp(0, at);
-            _down.erase(0);
-        });
-        ++_n.controlTaps;
-        return true;
-    };
-    if (!FindLive<SettingsView>(e)) {
-        engine::Node* setting = nullptr;
-        for (auto& c : VisibleControls(e))
-            if (c.reachable && c.node->name == "Setting") setting = c.node;
-        if (!setting || !tapNode(setting)) return;
-    }
-    // The view is built by the tap: find its arrows when it is there.
-    const bool close = Rand(0, 2) > 0;
-    Then(Rand(10, 40), [this, close](engine::Input&) {
-        engine::Engine& eng = *engine::Engine::Current();
-        SettingsView* v = FindLive<SettingsView>(eng);
-        if (!v) return;
-        engine::Node* arrow = Rand(0, 1) ? (v->left ? v->left->node() : nullptr) : (v->right ? v->right->node() : nullptr);
-        engine::Vec2 at;
-        if (!CentreOf(arrow, at)) return;
-        // Front of the queue: this runs inside the step loop, which takes the next due step.
-        engine::Node* closeNode = close ? UiBasePop::GetClose(v->node()) : nullptr;
-        engine::Vec2 closeAt;
-        bool canClose = CentreOf(closeNode, closeAt);
-        std::deque<Step> more;
-        more.push_back({0, [this, at](engine::Input& in) {
-                            in.InjectPointerDown(0, at);
-                            _down[0] = at;
-                        }});
-        more.push_back({2, [this, at](engine::Input& in) {
-                            in.InjectPointerUp(0, at);
-                            _down.erase(0);
-                        }});
-        if (canClose) {
-            more.push_back({Rand(10, 40), [this, closeAt](engine::Input& in) {
-                                in.InjectPointerDown(0, closeAt);
-                                _down[0] = closeAt;
-                            }});
-            more.push_back({2, [this, closeAt](engine::Input& in) {
-                                in.InjectPointerUp(0, closeAt);
-                                _down.erase(0);
-                            }});
+void Monkey::TapNow(engine::Node* n, int hold) {
+    engine::Vec2 at;
+    if (!CentreOf(n, at)) return;
+    // At the front: this runs from inside a step, before the steps already queued.
+    _steps.push_front({hold, [this, at](engine::Input& in) {
+                           in.InjectPointerUp(0, at);
+                           _down.erase(0);
+                       }});
+    _steps.push_front({0, [this, at](engine::Input& in) {
+                           in.InjectPointerDown(0, at);
+                           _down[0] = at;
+                       }});
+    ++_n.controlTaps;
+}
+
+void Monkey::LanguageErrand(int depth) {
+    // Through the menus to the settings arrows: the title's or the play screen's "Setting"
+    // button, the in-game menu's settings entry, an arrow; sometimes close it again, which
+    // translates the open texts.
+    Then(depth == 0 ? 0 : Rand(10, 40), [this, depth](engine::Input&) {
+        engine::Engine& e = *engine::Engine::Current();
+        if (SettingsView* v = FindLive<SettingsView>(e)) {
+            engine::Button* arrow = Rand(0, 1) ? v->left.get() : v->right.get();
+            if (Rand(0, 2) > 0) {
+                engine::Node* close = UiBasePop::GetClose(v->node());
+                TapNow(close, 2);
+                _steps.push_front({Rand(10, 40), [](engine::Input&) {}});
+            }
+            if (arrow) TapNow(arrow->node(), 2);
+            return;
         }
-        _steps.insert(_steps.begin(), more.begin(), more.end());
-        _n.controlTaps += canClose ? 2 : 1;
+        if (depth >= 3) return;
+        engine::Node* next = nullptr;
+        if (auto* menu = FindLive<Settings2View>(e); menu && menu->button2) next = menu->button2->node();
+        else
+            for (auto& c : VisibleControls(e))
+                if (c.reachable && c.node->name == "Setting") next = c.node;
+        if (!next) return;
+        LanguageErrand(depth + 1);
+        // The tap goes before the next look, which waits for the view it opens.
+        Step look = std::move(_steps.back());
+        _steps.pop_back();
+        _steps.push_front(std::move(look));
+        TapNow(next, 2);
     });
 }
 
 void Monkey::PickAction(engine::Engine& e) {
     const bool play = e.scenes().activeName() == "Main";
     const int id = kFingers[Rand(0, 2)];
-    if (_sinceErrand > 1500) {
+    if (_sinceErrand > 600) {
         _sinceErrand = 0;
-        LanguageErrand(e);
-        if (!_steps.empty()) return;
+        LanguageErrand(0);
+        return;
     }
     int r = Rand(0, 99);
     if (r < 34) {
@@ -317,7 +305,7 @@ void Monkey::PickAction(engine::Engine& e) {
         ++_n.taps;
     } else if (r < 58) {
         // A wandering drag, sometimes off the edge.
-        Drag(id, RandomPoint(), RandomPoint(Rand(0, 3) == 0 ? 80 : 0), Rand(2, 60), Rand(0, 3) == 0 ? Rand(1, 60) : 0);
+        Drag(id, RandomPoint(), RandomPoint(Rand(0, 3) == 0 ? 80 : 0), Rand(2, 30), Rand(0, 3) == 0 ? Rand(1, 60) : 0);
         ++_n.drags;
     } else if (r < (play ? 76 : 66)) {
         // Swipes: up turns a block, down drops it fast, sideways moves it.
@@ -352,7 +340,7 @@ void Monkey::PickAction(engine::Engine& e) {
             TypeText(e);
         }
     } else if (r < 94) {
-        Tap(id, RandomPoint(), Rand(30, 180));
+        Tap(id, RandomPoint(), Rand(20, 90));
         ++_n.holds;
     } else if (r < 97) {
         // Two fingers at once: one holds or drags while the other taps.
@@ -392,7 +380,7 @@ void Monkey::PickAction(engine::Engine& e) {
         ++_n.multiTouch;
     } else {
         // A pause, as players take.
-        Then(Rand(5, 90), [](engine::Input&) {});
+        Then(Rand(5, 40), [](engine::Input&) {});
     }
 }
 
@@ -410,13 +398,13 @@ void Monkey::LiftEverything(engine::Input& in, bool othersToo) {
 void Monkey::StartStretch(engine::Engine& e) {
     engine::Input* in = e.Get<engine::Input>();
     const bool wasAuto = _autoplay;
-    // The first stretch is the monkey's own; then autoplay about two times in five.
-    _autoplay = _n.frames > 1 && Rand(0, 99) < 40;
+    // The first stretch is the monkey's own; then autoplay about one time in three.
+    _autoplay = _n.frames > 1 && Rand(0, 99) < 35;
     if (in && _autoplay != wasAuto) {
         _steps.clear();
         LiftEverything(*in, wasAuto);
     }
-    _stretchLeft = _autoplay ? Rand(300, 2400) : Rand(200, 1200);
+    _stretchLeft = _autoplay ? Rand(300, 1500) : Rand(200, 1200);
 }
 
 void Monkey::Track(engine::Engine& e) {
@@ -454,7 +442,7 @@ void Monkey::BeginFrame() {
     ++_n.frames;
     Track(*e);
     UnstickScene(*e);
-    if (++_sinceLanguage > 6000 && DataMgr::GameData) {
+    if (++_sinceLanguage > 4000 && DataMgr::GameData) {
         // The arrows were not hit for long: switch as they would.
         auto& lang = DataMgr::GameData->settings.language;
         lang = lang == "zh-CN" ? "en-US" : "zh-CN";
