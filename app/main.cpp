@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -146,6 +147,10 @@ int Run(const Options& o) {
     ro.headless = o.headless;
     ro.fontPath = o.font;
     ro.drawEvery = o.drawEvery;
+    // The first frame's pictures, decoded ahead on the next start in the same scene.
+    if (!o.scene.empty() &&
+        std::all_of(o.scene.begin(), o.scene.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; }))
+        ro.warmStartFile = (fs::path(dataDir) / ("warm-" + o.scene + ".txt")).string();
     engine::Renderer* renderer = engine::CreateRenderer(eng, ro);
     if (!renderer) {
         fmt::print(stderr, "The renderer could not start (see {}/stratostack.log){}\n", dataDir,

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -88,12 +89,14 @@ bool SdlRenderer::Open() {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error("PNG support did not start: {}", IMG_GetError());
+    // Decoding starts before the window: opening it (and its GL driver) is the slow part of a start.
+    StartWarmDecodes();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error("Video did not start: {}{}", SDL_GetError(), _opts.headless ? "" : " (try --headless)");
         return false;
     }
     _videoInit = true;
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error("PNG support did not start: {}", IMG_GetError());
     _imgInit = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
@@ -124,6 +127,9 @@ bool SdlRenderer::Open() {
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (auto& [path, w] : _warm)
+        if (SDL_Surface* s = w.surface.get()) SDL_FreeSurface(s);
+    _warm.clear();
     _textures.clear();
     _softDot.reset();
     _text.reset();
@@ -166,6 +172,10 @@ void SdlRenderer::Render() {
     ScopeTimer timer(_timing ? &_times.totalNs : nullptr);
     if (_timing) ++_times.frames;
     DrawFrame();
+    if (!_firstFrameDrawn) {
+        _firstFrameDrawn = true;
+        RememberWarmStart();
+    }
     // The software renderer batches; the surface must hold the finished frame for screenshots and tests.
     if (_surface) SDL_RenderFlush(_sdl);
 }
@@ -235,7 +245,13 @@ std::shared_ptr<Texture> SdlRenderer::LoadTexture(const std::string& path) {
         if (Resources::IsSafePath(path)) Log::Error("Picture not found: {}", path);
         return nullptr;
     }
-    SDL_Surface* s = IMG_Load(file->string().c_str());
+    SDL_Surface* s = nullptr;
+    if (auto w = _warm.find(path); w != _warm.end()) {
+        if (w->second.file == file->string()) s = w->second.surface.get();
+        else if (SDL_Surface* other = w->second.surface.get()) SDL_FreeSurface(other);
+        _warm.erase(w);
+    }
+    if (!s) s = IMG_Load(file->string().c_str());
     if (!s) {
         Log::Error("Picture {} could not be read: {}", path, IMG_GetError());
         return nullptr;
@@ -253,7 +269,50 @@ std::shared_ptr<Texture> SdlRenderer::LoadTexture(const std::string& path) {
     tex->height = h;
     tex->path = path;
     slot = tex;
+    if (!_firstFrameDrawn) _firstFramePictures.push_back(path);
     return tex;
+}
+
+// ---- warm start -------------------------------------------------------------------------
+
+namespace {
+constexpr size_t kMaxWarmPictures = 64;
+
+SDL_Surface* DecodePicture(const std::string& file) { return IMG_Load(file.c_str()); }
+}  // namespace
+
+void SdlRenderer::StartWarmDecodes() {
+    if (_opts.warmStartFile.empty()) return;
+    std::ifstream in(_opts.warmStartFile);
+    std::string path;
+    // The list is only a hint: anything odd in it is skipped, and a wrong guess costs a decode.
+    while (_warm.size() < kMaxWarmPictures && std::getline(in, path)) {
+        if (path.empty() || _warm.count(path) || !Resources::IsSafePath(path)) continue;
+        auto file = _engine.resources().Resolve(path, {".png"});
+        if (!file) continue;
+        std::string f = file->string();
+        _warm.emplace(path, WarmDecode{f, std::async(std::launch::async, DecodePicture, f)});
+    }
+}
+
+void SdlRenderer::RememberWarmStart() {
+    // Decodes the first frame did not ask for are dropped.
+    for (auto& [path, w] : _warm)
+        if (SDL_Surface* s = w.surface.get()) SDL_FreeSurface(s);
+    _warm.clear();
+    std::vector<std::string> pictures;
+    pictures.swap(_firstFramePictures);
+    if (_opts.warmStartFile.empty()) return;
+    std::string text;
+    for (auto& p : pictures) text += p + "\n";
+    {
+        std::ifstream in(_opts.warmStartFile, std::ios::binary);
+        std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (old == text) return;
+    }
+    std::ofstream out(_opts.warmStartFile, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) Log::Debug("Warm-start list {} could not be written", _opts.warmStartFile);
 }
 
 std::shared_ptr<Texture> SdlRenderer::SoftDotTexture() {

@@ -2,6 +2,7 @@
 // Internal to engine/render: the SDL2 implementation of Renderer (window, or a software
 // renderer drawing onto an offscreen surface when headless — the same drawing code either way).
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -84,6 +85,8 @@ private:
         void Compact();
     };
     void DrawFrame();
+    void StartWarmDecodes();
+    void RememberWarmStart();
 
     Engine& _engine;
     RendererOptions _opts;
@@ -99,6 +102,14 @@ private:
     Registry<WorldDrawable> _world;
     Registry<OverlayDrawable> _overlays;
     std::vector<SDL_Vertex> _vertexScratch;
+    // Pictures being decoded ahead of their first use (path -> file and decoded surface).
+    struct WarmDecode {
+        std::string file;
+        std::future<SDL_Surface*> surface;
+    };
+    std::unordered_map<std::string, WarmDecode> _warm;
+    std::vector<std::string> _firstFramePictures;
+    bool _firstFrameDrawn = false;
     uint64_t _renders = 0;
     bool _timing = false;
     bool _inParticles = false;  // the world drawable being drawn is a particle effect
