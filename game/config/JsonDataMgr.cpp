@@ -96,7 +96,7 @@ void JsonDataMgr::RequireComplete() {
     for (const char* type : kNeeded) {
         bool found = false;
         for (const auto& doc : Data) found = found || RecordsOf(doc, type);
-        if (!found) problems.push_back(std::string("Json: no document carries ") + type + " records (a document is missing?)");
+        if (!found) problems.push_back(std::string("Json: no document carries ") + type + " records");
     }
     if (problems.empty()) return;
     std::string msg = "the configuration cannot be used: ";
