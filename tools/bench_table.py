@@ -10,6 +10,7 @@ Windowed runs use a private Xvfb server; without one those rows read n/a.
 import argparse
 import json
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -188,8 +189,20 @@ def cmd_table(a):
     t = Table()
 
     frame = benches(load(os.path.join(d, "frame.json")))
-    for n in (50, 200, 1000):
-        ratio_row(t, f"frame / bare Box2D step, {n} blocks", frame.get(f"BM_FrameVsBare/{n}"), 1.25)
+    found = []
+    for name, b in frame.items():
+        if not name.startswith("BM_FrameVsBare/"):
+            continue
+        m = re.search(r"blocks:(\d+)", name) or re.match(r"BM_FrameVsBare/(\d+)", name)
+        live = re.search(r"live:(\d+)", name)
+        if m:
+            state = "" if not live else (", in play" if live.group(1) != "0" else ", settled")
+            found.append(((live.group(1) if live else "", int(m.group(1))), f"{m.group(1)} blocks{state}", b))
+    for _, what, b in sorted(found, key=lambda f: f[0]):
+        ratio_row(t, f"frame / bare Box2D step, {what}", b, 1.25)
+    if not found:
+        for n in (50, 200, 1000):
+            ratio_row(t, f"frame / bare Box2D step, {n} blocks", None, 1.25)
     hz = benches(load(os.path.join(d, "hazards.json")))
     every = [b for name, b in hz.items() if name.startswith("BM_TowerFrameWithHazards") and "hazards:127" in name]
     if not every and len(hz) == 1:
