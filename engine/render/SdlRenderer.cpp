@@ -378,6 +378,21 @@ void SdlRenderer::DrawTexture(const Texture& tex, const ScreenRect& dst, float a
              static_cast<int>(std::lround(src->w)), static_cast<int>(std::lround(src->h))};
         if (s.w <= 0 || s.h <= 0) return;
     }
+    // Landed blocks rest a hair off square (0.07°, 90.07°): drawn turned, every tile edge goes
+    // soft and the cells show hairline seams. Within a fraction of a degree a quarter turn is
+    // drawn exactly (the error is well under a pixel); tiles truly turned overlap their
+    // neighbours by a pixel instead.
+    float a = std::fmod(angleDeg, 360.0f);
+    if (a < 0) a += 360.0f;
+    const float quarter = std::round(a / 90.0f) * 90.0f;
+    if (std::fabs(a - quarter) < 0.75f) {
+        angleDeg = quarter >= 360.0f ? 0.0f : quarter;
+    } else {
+        fd.x -= 0.75f;
+        fd.y -= 0.75f;
+        fd.w += 1.5f;
+        fd.h += 1.5f;
+    }
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (angleDeg == 0 && flip == 0)
         SDL_RenderCopyF(_sdl, t, src ? &s : nullptr, &fd);

@@ -131,6 +131,25 @@ TEST_F(RenderTest, TurnedSpriteBoundsAndPixels) {
     EXPECT_NEAR(nb.max.y - nb.min.y, 3.0f, 1e-4f);
 }
 
+// Four tiles of a block that rests a hair off square, and of one truly turned: no seam of
+// background shows between neighbouring tiles.
+TEST_F(RenderTest, TilesOfABlockMeetWithoutSeamsWhenTurned) {
+    for (float angle : {0.07f, 90.07f, 12.0f}) {
+        SCOPED_TRACE(angle);
+        std::string tiles;
+        for (auto [x, y] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}})
+            tiles += fmt::format(R"({}{{"name": "T", "position": [{}, {}, 0],
+                "components": [{{"type": "SpriteRenderer", "sprite": "Images/t/white"}}]}})",
+                                 tiles.empty() ? "" : ", ", x, y);
+        Start(fmt::format(R"({{"name": "B", "rotation": [0, 0, {}], "children": [{}]}})", angle, tiles));
+        // Along both middle lines of the block, where the tiles meet.
+        for (int d = -60; d <= 60; ++d) {
+            ASSERT_TRUE(Near(Px(270 + d, 480), kWhite, 40)) << "at x " << 270 + d << " got " << Str(Px(270 + d, 480));
+            ASSERT_TRUE(Near(Px(270, 480 + d), kWhite, 40)) << "at y " << 480 + d << " got " << Str(Px(270, 480 + d));
+        }
+    }
+}
+
 TEST_F(RenderTest, AlphaBlendsInSortingOrder) {
     struct Case {
         const char* name;
