@@ -32,6 +32,10 @@ enum HookBits : uint32_t {
     kHookUpdate = 1,
     kHookLateUpdate = 2,
     kHookFixedUpdate = 4,
+    kHookCollisionEnter = 8,
+    kHookTriggerEnter = 16,
+    kHookTriggerStay = 32,
+    kHookTriggerExit = 64,
 };
 
 // Declares the registered type name of a component class.
@@ -112,6 +116,12 @@ public:
         if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
         if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
         if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+        using Hit = void (Component::*)(Collider2D*);
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter2D), void (Component::*)(const Collision2D&)>)
+            m |= kHookCollisionEnter;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter2D), Hit>) m |= kHookTriggerEnter;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay2D), Hit>) m |= kHookTriggerStay;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit2D), Hit>) m |= kHookTriggerExit;
         return m;
     }
 

@@ -75,12 +75,13 @@ bool Alive(const Collider2D* c) { return c->isActiveAndEnabled(); }
 
 // Calls f on every live, enabled component of n; stops when n starts being destroyed.
 template <class F>
-void ForEachReceiver(Node* n, F&& f) {
+void ForEachReceiver(Node* n, uint32_t hook, F&& f) {
     if (!n || n->isDestroying() || !n->activeInHierarchy()) return;
     auto& comps = n->components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (c->isDestroyed() || !c->enabled()) continue;
+        // Only classes that handle this event (most components of a block handle none).
+        if (!(c->hooks() & hook) || c->isDestroyed() || !c->enabled()) continue;
         f(c);
         if (n->isDestroying()) return;
     }
@@ -914,9 +915,9 @@ void World::DeliverContacts() {
             Collision2D col{otherRb ? otherRb->node() : other->node(), other, otherRb, e.point, normal};
             Rigidbody2D* selfRb = self->_attached ? self->_attached->rb : nullptr;
             Node* target = selfRb ? selfRb->node() : self->node();
-            ForEachReceiver(target, [&](Component* c) { c->OnCollisionEnter2D(col); });
+            ForEachReceiver(target, kHookCollisionEnter, [&](Component* c) { c->OnCollisionEnter2D(col); });
             if (self->node() != target && Alive(self))
-                ForEachReceiver(self->node(), [&](Component* c) { c->OnCollisionEnter2D(col); });
+                ForEachReceiver(self->node(), kHookCollisionEnter, [&](Component* c) { c->OnCollisionEnter2D(col); });
         };
         // Each side's normal points from the other collider towards it.
         side(a, b, -e.normal);
@@ -1061,19 +1062,19 @@ void World::DeliverTriggers() {
         switch (e.kind) {
             case TriggerKind::Enter:
                 if (!Alive(t) || !Alive(o)) break;
-                ForEachReceiver(t->node(), [&](Component* c) { c->OnTriggerEnter2D(o); });
+                ForEachReceiver(t->node(), kHookTriggerEnter, [&](Component* c) { c->OnTriggerEnter2D(o); });
                 if (!Alive(t) || !Alive(o)) break;
-                ForEachReceiver(bodyNode(o), [&](Component* c) { c->OnTriggerEnter2D(t); });
+                ForEachReceiver(bodyNode(o), kHookTriggerEnter, [&](Component* c) { c->OnTriggerEnter2D(t); });
                 break;
             case TriggerKind::Stay:
                 if (!Alive(t) || !Alive(o)) break;
-                ForEachReceiver(t->node(), [&](Component* c) { c->OnTriggerStay2D(o); });
+                ForEachReceiver(t->node(), kHookTriggerStay, [&](Component* c) { c->OnTriggerStay2D(o); });
                 if (!Alive(t) || !Alive(o)) break;
-                ForEachReceiver(bodyNode(o), [&](Component* c) { c->OnTriggerStay2D(t); });
+                ForEachReceiver(bodyNode(o), kHookTriggerStay, [&](Component* c) { c->OnTriggerStay2D(t); });
                 break;
             case TriggerKind::Exit:
-                if (Alive(t)) ForEachReceiver(t->node(), [&](Component* c) { c->OnTriggerExit2D(o); });
-                if (Alive(o)) ForEachReceiver(bodyNode(o), [&](Component* c) { c->OnTriggerExit2D(t); });
+                if (Alive(t)) ForEachReceiver(t->node(), kHookTriggerExit, [&](Component* c) { c->OnTriggerExit2D(o); });
+                if (Alive(o)) ForEachReceiver(bodyNode(o), kHookTriggerExit, [&](Component* c) { c->OnTriggerExit2D(t); });
                 break;
         }
     }
@@ -1093,7 +1094,7 @@ void World::DropTrigger(Collider2D* c, bool deliverExits) {
     for (Collider2D* o : overlaps) {
         if (!Alive(o)) continue;
         Node* n = o->_attached && o->_attached->rb ? o->_attached->rb->node() : o->node();
-        ForEachReceiver(n, [&](Component* comp) { comp->OnTriggerExit2D(c); });
+        ForEachReceiver(n, kHookTriggerExit, [&](Component* comp) { comp->OnTriggerExit2D(c); });
     }
 }
 
@@ -1112,7 +1113,7 @@ void World::LeaveTriggers(Collider2D* c, bool deliverExits) {
     if (!deliverExits) return;
     // The collider is going: the areas it was in hear so now, while it still exists.
     for (Collider2D* t : areas)
-        if (Alive(t)) ForEachReceiver(t->node(), [&](Component* comp) { comp->OnTriggerExit2D(c); });
+        if (Alive(t)) ForEachReceiver(t->node(), kHookTriggerExit, [&](Component* comp) { comp->OnTriggerExit2D(c); });
 }
 
 // ---------------------------------------------------------------------------------------------
