@@ -42,7 +42,9 @@ for t in $TARGETS; do
   echo "== $t: ${SECONDS_PER_TARGET}s"
   # -close_fd_mask=2: the game's error lines would slow every run; libFuzzer and the
   # sanitizers keep their own output.
-  "$BUILD/fuzz_$t" "$work/corpus" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+  dict=()
+  [ "$t" != save ] && dict=(-dict=fuzz/json.dict)  # the JSON targets
+  "$BUILD/fuzz_$t" "$work/corpus" "${dict[@]}" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
     -max_len=65536 -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$work/crashes/" >"$log" 2>&1
   rc=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

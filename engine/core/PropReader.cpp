@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <optional>
+
 #include "engine/res/PropContext.h"
 
 namespace engine {
@@ -29,6 +32,13 @@ bool ToFloat(const Json& j, float& out) {
         return true;
     }
     return false;
+}
+
+// A JSON number as an int; none for numbers an int cannot hold (converting them is undefined).
+std::optional<int> ToInt(const Json& j) {
+    double d = j.get<double>();
+    if (!(d > -2147483649.0 && d < 2147483648.0)) return std::nullopt;
+    return static_cast<int>(d);
 }
 
 bool ParseHexColor(const std::string& s, Color& c) {
@@ -73,8 +83,11 @@ bool PropReader::Read(std::string_view key, double& v) const {
 bool PropReader::Read(std::string_view key, int& v) const {
     const Json* f = Field(_json, key);
     if (!f) return false;
-    if (f->is_number()) v = static_cast<int>(f->get<double>());
-    else if (f->is_boolean()) v = f->get<bool>() ? 1 : 0;
+    if (f->is_number()) {
+        auto i = ToInt(*f);
+        if (!i) Fail(std::string(key) + " out of range");
+        v = *i;
+    } else if (f->is_boolean()) v = f->get<bool>() ? 1 : 0;
     else Fail(std::string(key) + " must be a number");
     return true;
 }
@@ -82,7 +95,8 @@ bool PropReader::Read(std::string_view key, int64_t& v) const {
     const Json* f = Field(_json, key);
     if (!f) return false;
     if (f->is_number_integer()) v = f->get<int64_t>();
-    else if (f->is_number()) v = static_cast<int64_t>(f->get<double>());
+    else if (f->is_number() && std::fabs(f->get<double>()) < 9.2e18) v = static_cast<int64_t>(f->get<double>());
+    else if (f->is_number()) Fail(std::string(key) + " out of range");
     else Fail(std::string(key) + " must be a number");
     return true;
 }
@@ -148,7 +162,10 @@ bool PropReader::Read(std::string_view key, std::vector<int>& v) const {
     std::vector<float> fl;
     if (!Read(key, fl)) return false;
     v.clear();
-    for (float x : fl) v.push_back(static_cast<int>(x));
+    for (float x : fl) {
+        if (!(x >= -2147483648.0f && x < 2147483648.0f)) Fail(std::string(key) + " out of range");
+        v.push_back(static_cast<int>(x));
+    }
     return true;
 }
 bool PropReader::Read(std::string_view key, std::vector<std::string>& v) const {

@@ -44,7 +44,11 @@ Vec3 ReadVec3(const Json& j, const char* key, Vec3 def, const std::string& file)
 
 void ApplyNodeFields(Node* n, const Json& j, const std::string& file) {
     if (auto it = j.find("name"); it != j.end() && it->is_string()) n->name = it->get<std::string>();
-    if (auto it = j.find("layer"); it != j.end() && it->is_number()) n->layer = it->get<int>();
+    if (auto it = j.find("layer"); it != j.end() && it->is_number()) {
+        double layer = it->get<double>();
+        if (!(layer >= 0 && layer < 32)) throw LoadError(file + ": " + n->Path() + ": layer must be 0 to 31");
+        n->layer = static_cast<int>(layer);
+    }
     if (j.contains("position")) n->SetLocalPosition(ReadVec3(j, "position", {}, file));
     if (j.contains("rotation")) n->SetLocalEulerAngles(ReadVec3(j, "rotation", {}, file));
     if (j.contains("scale")) n->SetLocalScale(ReadVec3(j, "scale", {1, 1, 1}, file));

@@ -86,6 +86,9 @@ struct MainSceneData {
     void Init();
     void SetMain(engine::Node* camera, engine::Node* decoration);
     void SetCubes(engine::Node* container);
+    // Rebuilding takes the snapshot as outside input: paths stay inside the assets folder, at most
+    // 2000 tower entries come back, and entries placed or shaped as we never record are left out
+    // (each with a log line).
     void GetMain(engine::Node* camera) const;
     void GetCubes(engine::Node* container) const;
     static engine::Node* CreateCube(const ComponentData& d, engine::Node* parent);

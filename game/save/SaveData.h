@@ -11,6 +11,8 @@ namespace game {
 // pairs (entry order kept, non-text keys allowed); absent values are null; the root is
 // {"format": 1, "root": record}. A save writes a temp file, fsyncs it, keeps the previous file as
 // <key>.save.bak and renames the temp file over; a damaged main file falls back to the backup.
+// The file is outside input: files over 8 MB, maps over 256 entries, nesting over 64 levels and
+// numbers that are not finite are refused as damage.
 class SaveData {
 public:
     static constexpr int kFormat = 1;
