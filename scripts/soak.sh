@@ -46,11 +46,13 @@ switches=0
 forced_lang=0
 forced_loads=0
 game_errors=0
+done_runs=0
 
 echo "soak: $SOAK_SECONDS s in $runs runs, first seed $SOAK_SEED, data in $ROOT"
 for ((i = 1; i <= runs; i++)); do
   seed=$(( SOAK_SEED + i - 1 ))
   seeds+=("$seed")
+  done_runs=$i
   dir="$ROOT/run-$i"
   mkdir -p "$dir"
   # A restart of the game: each run starts from the save the previous one left.
@@ -113,12 +115,13 @@ for ((i = 1; i <= runs; i++)); do
     grep -i "fatal" "$dir/output.txt" | head -5
     tail -20 "$dir/output.txt"
     echo "replay: cp -a $dir/start-data /tmp/replay && ${cmd[*]}" | sed "s#--data-dir $dir/data#--data-dir /tmp/replay#; s#--report [^ ]*##"
+    break
   fi
 done
 end=$(date +%s.%N)
 total=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", b - a }')
 
-echo "soak: ${total} s, $total_frames frames, $runs runs, seeds ${seeds[*]}, scenes visited $scenes, language switches $switches ($forced_lang without the settings arrows), forced scene loads $forced_loads, game error lines $game_errors"
+echo "soak: ${total} s, $total_frames frames, $done_runs runs, seeds ${seeds[*]}, scenes visited $scenes, language switches $switches ($forced_lang without the settings arrows), forced scene loads $forced_loads, game error lines $game_errors"
 if [ "$failed" -ne 0 ]; then
   echo "soak: FAILED (data, output and reports kept in $ROOT)"
   exit 1

@@ -56,7 +56,8 @@ private:
     void PickAction(engine::Engine& e);
     void TapControl(engine::Engine& e);
     void TypeText(engine::Engine& e);
-    void LanguageErrand(engine::Engine& e);
+    void LanguageErrand(int depth);
+    void TapNow(engine::Node* n, int hold);
 
     void Track(engine::Engine& e);
     void UnstickScene(engine::Engine& e);
