@@ -248,9 +248,14 @@ def cmd_table(a):
     if samples:
         peak = mem.get("peakKib", max(samples)) / 1024
         t.add(f"peak resident memory, {label}", f"{peak:.1f} MiB", "<= 100 MiB", peak <= 100)
-        half = samples[len(samples) // 2:]
-        grow = (half[-1] - half[0]) / 1024
-        t.add("resident growth over its second half", f"{grow:+.1f} MiB ({half[0] / 1024:.1f} -> {half[-1] / 1024:.1f})",
+        # A least-squares line through the second half: a leak shows as a steady climb, while one
+        # scene change caught mid-load does not.
+        half = [x / 1024 for x in samples[len(samples) // 2:]]
+        n = len(half)
+        mx, my = (n - 1) / 2, sum(half) / n
+        den = sum((i - mx) ** 2 for i in range(n))
+        grow = (sum((i - mx) * (y - my) for i, y in enumerate(half)) / den * (n - 1)) if den else 0.0
+        t.add("resident growth over its second half", f"{grow:+.1f} MiB (line fit; {half[0]:.1f} -> {half[-1]:.1f} MiB)",
               "<= +2 MiB", grow <= 2)
     else:
         t.add(f"peak resident memory, {label}", None, "<= 100 MiB")

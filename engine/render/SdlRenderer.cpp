@@ -176,6 +176,12 @@ void SdlRenderer::Render() {
         _firstFrameDrawn = true;
         RememberWarmStart();
     }
+    // After the first frame of a new scene, pictures nothing holds any more (the last scene's
+    // backdrops, mostly) leave the cache: over a long session it would keep every one ever shown.
+    if (const void* scene = _engine.scenes().active(); scene != _drawnScene) {
+        _drawnScene = scene;
+        std::erase_if(_textures, [](const auto& t) { return t.second && t.second.use_count() == 1; });
+    }
     // The software renderer batches; the surface must hold the finished frame for screenshots and tests.
     if (_surface) SDL_RenderFlush(_sdl);
 }
