@@ -69,6 +69,10 @@ struct MemorySamples {
     int every = 0;
     std::vector<long> rssKib;
     long peakKib = 0;
+    // Also once soon after each scene change (after a drawn frame), when runs compare like with like.
+    nlohmann::ordered_json sceneEntries = nlohmann::ordered_json::array();
+    std::string scene, pendingScene;
+    int pendingAt = -1;
 };
 MemorySamples g_memory;
 
@@ -89,7 +93,10 @@ bool WriteReport(const std::string& path, int frames, const std::string& scene, 
     game::AddToReport(&report);
     if (g_memory.every > 0) {
         g_memory.peakKib = StatusKib("VmHWM:");
-        report["memory"] = {{"everyFrames", g_memory.every}, {"peakKib", g_memory.peakKib}, {"rssKib", g_memory.rssKib}};
+        report["memory"] = {{"everyFrames", g_memory.every},
+                            {"peakKib", g_memory.peakKib},
+                            {"rssKib", g_memory.rssKib},
+                            {"sceneEntries", g_memory.sceneEntries}};
     }
     std::error_code ec;
     if (auto parent = fs::path(path).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
@@ -210,7 +217,16 @@ int Run(const Options& o) {
         simulated += step;
         ++frame;
         renderer->Present();
-        if (g_memory.every > 0 && frame % g_memory.every == 0) g_memory.rssKib.push_back(StatusKib("VmRSS:"));
+        if (g_memory.every > 0) {
+            if (frame % g_memory.every == 0) g_memory.rssKib.push_back(StatusKib("VmRSS:"));
+            if (const std::string& now = eng.scenes().activeName(); now != g_memory.scene) {
+                g_memory.scene = g_memory.pendingScene = now;
+                g_memory.pendingAt = frame + o.drawEvery + 1;
+            }
+            if (frame == g_memory.pendingAt)
+                g_memory.sceneEntries.push_back(
+                    {{"frame", frame}, {"scene", g_memory.pendingScene}, {"rssKib", StatusKib("VmRSS:")}});
+        }
         if (!o.firstFrameExit.empty() && drawn == o.firstFrameExit) {
             // Start-up timing: the monotonic clock is the same one a launching script reads.
             const auto now = std::chrono::steady_clock::now().time_since_epoch();

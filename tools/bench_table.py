@@ -184,6 +184,16 @@ def ratio_row(t, label, b, goal):
     t.add(label, f"{c['ratio']:.2f}{detail}", f"<= {goal:.2f}", c["ratio"] <= goal)
 
 
+def line_rise(ys):
+    """Rise of the least-squares line through ys from the first point to the last."""
+    n = len(ys)
+    if n < 2:
+        return 0.0
+    mx, my = (n - 1) / 2, sum(ys) / n
+    den = sum((i - mx) ** 2 for i in range(n))
+    return sum((i - mx) * (y - my) for i, y in enumerate(ys)) / den * (n - 1)
+
+
 def cmd_table(a):
     d = a.dir
     t = Table()
@@ -248,15 +258,19 @@ def cmd_table(a):
     if samples:
         peak = mem.get("peakKib", max(samples)) / 1024
         t.add(f"peak resident memory, {label}", f"{peak:.1f} MiB", "<= 100 MiB", peak <= 100)
-        # A least-squares line through the second half: a leak shows as a steady climb, while one
-        # scene change caught mid-load does not.
-        half = [x / 1024 for x in samples[len(samples) // 2:]]
-        n = len(half)
-        mx, my = (n - 1) / 2, sum(half) / n
-        den = sum((i - mx) ** 2 for i in range(n))
-        grow = (sum((i - mx) * (y - my) for i, y in enumerate(half)) / den * (n - 1)) if den else 0.0
-        t.add("resident growth over its second half", f"{grow:+.1f} MiB (line fit; {half[0]:.1f} -> {half[-1]:.1f} MiB)",
-              "<= +2 MiB", grow <= 2)
+        # Compared like with like: resident memory soon after each start of a run (the same scene,
+        # the last run gone), in the second half of the session; else every periodic sample.
+        frames = soak.get("frames", 0)
+        entries = [e for e in mem.get("sceneEntries") or [] if e.get("frame", 0) >= frames / 2]
+        scenes = [e["scene"] for e in entries]
+        common = max(set(scenes), key=scenes.count) if scenes else None
+        points = [e["rssKib"] / 1024 for e in entries if e["scene"] == common]
+        basis = f"{len(points)} starts of {common}"
+        if len(points) < 2:
+            points, basis = [x / 1024 for x in samples[len(samples) // 2:]], f"{len(samples) - len(samples) // 2} samples"
+        grow = line_rise(points)
+        t.add("resident growth over its second half",
+              f"{grow:+.1f} MiB (line fit over {basis}; {points[0]:.1f} -> {points[-1]:.1f} MiB)", "<= +2 MiB", grow <= 2)
     else:
         t.add(f"peak resident memory, {label}", None, "<= 100 MiB")
         t.add("resident growth over its second half", None, "<= +2 MiB")
