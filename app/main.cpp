@@ -158,7 +158,10 @@ int Run(const Options& o) {
     if (!o.scene.empty() &&
         std::all_of(o.scene.begin(), o.scene.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; }))
         ro.warmStartFile = (fs::path(dataDir) / ("warm-" + o.scene + ".txt")).string();
+    const auto rendererStart = std::chrono::steady_clock::now();
     engine::Renderer* renderer = engine::CreateRenderer(eng, ro);
+    const double rendererMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rendererStart).count();
     if (!renderer) {
         fmt::print(stderr, "The renderer could not start (see {}/stratostack.log){}\n", dataDir,
                    o.headless ? "" : "; --headless runs without a display");
@@ -230,8 +233,8 @@ int Run(const Options& o) {
         if (!o.firstFrameExit.empty() && drawn == o.firstFrameExit) {
             // Start-up timing: the monotonic clock is the same one a launching script reads.
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            fmt::print("first-frame scene={} frame={} monotonic_ns={}\n", drawn, frame,
-                       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+            fmt::print("first-frame scene={} frame={} monotonic_ns={} renderer_ms={:.1f}\n", drawn, frame,
+                       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), rendererMs);
             std::fflush(stdout);
             break;
         }

@@ -67,12 +67,15 @@ def first_frame_ms(args, env):
     """Milliseconds from launching the app to its first frame of the scene it was told to wait for."""
     t0 = time.monotonic_ns()
     p = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
-    ms = None
+    ms = opened = None
     for line in p.stdout:
-        if line.startswith("first-frame") and "monotonic_ns=" in line:
-            ms = (int(line.split("monotonic_ns=")[1]) - t0) / 1e6
+        if line.startswith("first-frame"):
+            fields = dict(f.split("=", 1) for f in line.split()[1:] if "=" in f)
+            if "monotonic_ns" in fields:
+                ms = (int(fields["monotonic_ns"]) - t0) / 1e6
+                opened = float(fields.get("renderer_ms", "nan"))
     p.wait()
-    return ms
+    return ms, opened
 
 
 def cmd_start(a):
@@ -84,10 +87,16 @@ def cmd_start(a):
         for mode, extra, env in modes:
             for scene in ("Splash", "Login"):
                 args = [a.app, *extra, "--data-dir", data, "--scene", scene, "--exit-after-first-frame", scene]
-                first_frame_ms(args, env)  # warms the file cache and leaves a save, as for a returning player
-                runs = [first_frame_ms(args, env) for _ in range(a.runs)]
-                runs = [r for r in runs if r is not None]
-                out[f"{mode}/{scene}"] = {"median_ms": statistics.median(runs) if runs else None, "runs_ms": runs}
+                # The first start of a fresh data folder; the measured ones after it start as a returning
+                # player does (a save, the warm-start list, files in the page cache).
+                first, _ = first_frame_ms(args, env)
+                runs = [r for r in (first_frame_ms(args, env) for _ in range(a.runs)) if r[0] is not None]
+                out[f"{mode}/{scene}"] = {
+                    "median_ms": statistics.median(r[0] for r in runs) if runs else None,
+                    "runs_ms": [r[0] for r in runs],
+                    "renderer_ms": statistics.median(r[1] for r in runs) if runs else None,
+                    "first_ms": first,
+                }
     json.dump(out, open(a.out, "w"), indent=1)
 
 
@@ -239,8 +248,12 @@ def cmd_table(a):
         for scene, what in (("Splash", "first frame (Splash)"), ("Login", "title straight (--scene Login)")):
             s = start.get(f"{mode}/{scene}") or {}
             ms = s.get("median_ms")
-            t.add(f"cold start -> {what}, {mode}", None if ms is None else f"{ms:.0f} ms (median of {len(s['runs_ms'])})",
-                  "<= 150 ms", None if ms is None else ms <= 150)
+            detail = f"{ms:.0f} ms (median of {len(s['runs_ms'])}" if ms is not None else None
+            if detail and s.get("renderer_ms") is not None and mode == "window":
+                detail += f"; window + GL {s['renderer_ms']:.0f}"
+            if detail and s.get("first_ms") is not None:
+                detail += f"; fresh data folder {s['first_ms']:.0f}"
+            t.add(f"cold start -> {what}, {mode}", detail and detail + ")", "<= 150 ms", None if ms is None else ms <= 150)
 
     data = benches(load(os.path.join(d, "data.json")))
     lr, parse = data.get("BM_LoadResources"), data.get("BM_ParseConfigJsonOnly")
