@@ -12,6 +12,8 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
+# The whole script is read before it runs, so editing it meanwhile cannot change a soak.
+main() {
 BUILD=${BUILD:-build-asan}
 SOAK_SECONDS=${SOAK_SECONDS:-180}
 SOAK_RUN_SECONDS=${SOAK_RUN_SECONDS:-60}
@@ -127,3 +129,5 @@ if [ "$failed" -ne 0 ]; then
   exit 1
 fi
 if [ "${SOAK_KEEP:-0}" = 1 ]; then echo "soak: passed (kept $ROOT)"; else rm -rf "$ROOT"; echo "soak: passed"; fi
+}
+main "$@"

@@ -220,6 +220,39 @@ void Monkey::TapControl(engine::Engine& e) {
     engine::Vec2 at = Centre(c.rect);
     at.x += RandF(-0.2f, 0.2f) * c.rect.w;
     at.y += RandF(-0.2f, 0.2f) * c.rect.h;
+    const int how = Rand(0, 19);
+    if (how < 3) {
+        // Impatient: the same control again and again, a few frames apart.
+        for (int k = Rand(2, 4); k > 0; --k) {
+            Tap(id, at, Rand(1, 3));
+            Then(Rand(0, 4), [](engine::Input&) {});
+        }
+        return;
+    }
+    if (how == 3 && pool.size() > 1) {
+        // Two controls at once: one held by a finger while another finger taps the other.
+        const Control& d = pool[static_cast<size_t>(Rand(0, static_cast<int>(pool.size()) - 1))];
+        engine::Vec2 bt = Centre(d.rect);
+        Then(0, [this, at](engine::Input& in) {
+            in.InjectPointerDown(0, at);
+            _down[0] = at;
+        });
+        Then(Rand(0, 3), [this, bt](engine::Input& in) {
+            in.InjectPointerDown(1, bt);
+            _down[1] = bt;
+        });
+        const bool heldFirst = Rand(0, 1) == 0;
+        Then(Rand(1, 6), [this, at, bt, heldFirst](engine::Input& in) {
+            in.InjectPointerUp(heldFirst ? 0 : 1, heldFirst ? at : bt);
+            _down.erase(heldFirst ? 0 : 1);
+        });
+        Then(Rand(0, 6), [this, at, bt, heldFirst](engine::Input& in) {
+            in.InjectPointerUp(heldFirst ? 1 : 0, heldFirst ? bt : at);
+            _down.erase(heldFirst ? 1 : 0);
+        });
+        ++_n.multiTouch;
+        return;
+    }
     Tap(id, at, Rand(1, Rand(0, 4) == 0 ? 40 : 6));
     if (dynamic_cast<engine::InputField*>(c.sel) && Rand(0, 1) == 0) TypeText(e);
 }
