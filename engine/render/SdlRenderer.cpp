@@ -178,8 +178,10 @@ void SdlRenderer::Render() {
     }
     // After the first frame of a new scene, pictures nothing holds any more (the last scene's
     // backdrops, mostly) leave the cache: over a long session it would keep every one ever shown.
-    if (const void* scene = _engine.scenes().active(); scene != _drawnScene) {
+    if (const void* scene = _engine.scenes().active();
+        scene != _drawnScene || _engine.scenes().activeName() != _drawnSceneName) {
         _drawnScene = scene;
+        _drawnSceneName = _engine.scenes().activeName();
         std::erase_if(_textures, [](const auto& t) { return t.second && t.second.use_count() == 1; });
     }
     // The software renderer batches; the surface must hold the finished frame for screenshots and tests.

@@ -110,7 +110,9 @@ private:
     std::unordered_map<std::string, WarmDecode> _warm;
     std::vector<std::string> _firstFramePictures;
     bool _firstFrameDrawn = false;
-    const void* _drawnScene = nullptr;  // the scene of the last drawn frame
+    // The scene of the last drawn frame (a new scene may reuse the old one's address).
+    const void* _drawnScene = nullptr;
+    std::string _drawnSceneName;
     uint64_t _renders = 0;
     bool _timing = false;
     bool _inParticles = false;  // the world drawable being drawn is a particle effect

@@ -90,6 +90,18 @@ bool TextEngine::Pack(int w, int h, int& x, int& y) {
             s.x += w;
             return true;
         }
+    if (!_pages.empty() && _pageBottom + h > kPageSize) {
+        // The page has no height left for a new shelf: any taller shelf with room will do.
+        Shelf* best = nullptr;
+        for (Shelf& s : _shelves)
+            if (s.h >= h && s.x + w <= kPageSize && (!best || s.h < best->h)) best = &s;
+        if (best) {
+            x = best->x;
+            y = best->y;
+            best->x += w;
+            return true;
+        }
+    }
     if (_pages.empty() || _pageBottom + h > kPageSize) {
         SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize,
                                            kPageSize);

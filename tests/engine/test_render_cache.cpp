@@ -1,0 +1,146 @@
+// What the renderer keeps between frames: the warm-start list of first-frame pictures, the
+// picture cache across scene changes, and the glyph atlas shared by every font size.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
+#include "tests/support/TestEngine.h"
+
+using namespace engine;
+using testing_support::TempDir;
+using testing_support::TestEngine;
+
+namespace {
+
+void WritePng(const std::filesystem::path& file, Color32 c) {
+    std::filesystem::create_directories(file.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+// A camera showing 100 px per unit, world (0, 0) at pixel (270, 480), and sprites at x = -1 and 1.
+std::string SceneJson(const std::string& name, const std::string& left, const std::string& right) {
+    auto sprite = [](const char* node, float x, const std::string& pic) {
+        return std::string(R"({"name": ")") + node + R"(", "position": [)" + std::to_string(x) +
+               R"(, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": ")" + pic + R"("}]})";
+    };
+    return R"({"name": ")" + name + R"(", "nodes": [
+        {"name": "Cam", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "orthographicSize": 4.8, "backgroundColor": "#000000"}]}, )" +
+           sprite("L", -1, left) + ", " + sprite("R", 1, right) + "]}";
+}
+
+std::set<std::string> Lines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::set<std::string> out;
+    for (std::string l; std::getline(in, l);) out.insert(l);
+    return out;
+}
+
+class RenderCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WritePng(assets.path() / "Images/t/red.png", {255, 0, 0, 255});
+        WritePng(assets.path() / "Images/t/blue.png", {0, 0, 255, 255});
+        WritePng(assets.path() / "Images/t/green.png", {0, 255, 0, 255});
+        assets.Write("Scenes/A.json", SceneJson("A", "Images/t/red", "Images/t/blue"));
+        assets.Write("Scenes/B.json", SceneJson("B", "Images/t/green", "Images/t/blue"));
+    }
+    // A start in scene A with the given warm-start list file; the colours at both sprites.
+    std::pair<Color32, Color32> StartA(const std::filesystem::path& list) {
+        TestEngine te(assets.path().string());
+        RendererOptions o;
+        o.headless = true;
+        o.warmStartFile = list.string();
+        Renderer* r = CreateRenderer(te.engine(), o);
+        EXPECT_NE(r, nullptr);
+        if (!r) return {};
+        EXPECT_TRUE(te->scenes().LoadSceneNow("A"));
+        te.Step(1, 0.125f);
+        return {r->ReadPixel(170, 480), r->ReadPixel(370, 480)};
+    }
+    TempDir assets, data;
+};
+
+TEST_F(RenderCacheTest, WarmStartListNamesTheFirstFramesPicturesAndABadOneCostsNothing) {
+    const auto list = data.path() / "warm-A.txt";
+    const std::set<std::string> both = {"Images/t/red", "Images/t/blue"};
+    const auto cold = StartA(list);
+    EXPECT_EQ(cold.first, (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(cold.second, (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(Lines(list), both);
+    struct Case {
+        const char* name;
+        std::string text;  // the list before the start; none: as the last start wrote it
+    };
+    const Case cases[] = {
+        {"as written", {}},
+        {"outside the assets, missing, doubled, binary",
+         "../../etc/passwd\n/etc/hosts\nImages/t/missing\nImages/t/blue\nImages/t/blue\n\xff\xfe\x01\n" +
+             std::string(5000, 'a') + "\nImages\\t\\red\n"},
+        {"a picture the first frame does not draw", "Images/t/green\n"},
+        {"blank lines", "\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.text.empty()) std::ofstream(list, std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(StartA(list), cold);
+        EXPECT_EQ(Lines(list), both);  // rewritten to what the frame drew
+    }
+}
+
+TEST_F(RenderCacheTest, PicturesTheNewSceneDoesNotUseLeaveTheCacheAfterItsFirstFrame) {
+    TestEngine te(assets.path().string());
+    Renderer* r = te.AddHeadlessRenderer();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(te->scenes().LoadSceneNow("A"));
+    te.Step(1, 0.125f);
+    std::weak_ptr<Texture> red = r->LoadTexture("Images/t/red"), blue = r->LoadTexture("Images/t/blue");
+    ASSERT_FALSE(red.expired());
+    ASSERT_TRUE(te->scenes().LoadSceneNow("B"));
+    te.Step(1, 0.125f);
+    EXPECT_TRUE(red.expired()) << "scene A's own picture is still cached";
+    ASSERT_FALSE(blue.expired());
+    EXPECT_EQ(r->LoadTexture("Images/t/blue"), blue.lock()) << "the shared picture was loaded again";
+    EXPECT_EQ(r->ReadPixel(170, 480), (Color32{0, 255, 0, 255}));
+    // A picture asked for again after it left comes back from its file.
+    EXPECT_NE(r->LoadTexture("Images/t/red"), nullptr);
+}
+
+TEST(GlyphAtlas, EveryFontSizeSharesThePages) {
+    const char* env = std::getenv("STRATOSTACK_FONT");
+    if (!(env && *env) && !std::filesystem::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"))
+        GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
+    TestEngine te;
+    Renderer* r = te.AddHeadlessRenderer();
+    ASSERT_NE(r, nullptr);
+    // Forty sizes of a short label (a best-fit label or a scaled canvas asks for many): one page
+    // each would hold 160 MiB of mostly empty atlas.
+    std::set<const Texture*> pages;
+    size_t quads = 0;
+    for (int size = 12; size < 52; ++size) {
+        TextStyle st;
+        st.size = size;
+        for (const auto& run : r->LayoutText("高度 12 m", st, 0, 0).runs) {
+            pages.insert(run.texture);
+            quads += run.vertices.size() / 6;
+        }
+    }
+    EXPECT_EQ(quads, 40u * 5);
+    EXPECT_LE(pages.size(), 2u);  // shelves of one glyph height waste some room, not a page per size
+}
+
+}  // namespace
