@@ -187,6 +187,7 @@ void AutoPlayer::PlayBlock(CubeController* c) {
         _blockStage = 0;
         _tries = 0;
         _patience = 0;
+        _slow = false;
     }
     engine::Camera* cam = PlayCamera();
     if (!cam) return;
@@ -208,7 +209,7 @@ void AutoPlayer::PlayBlock(CubeController* c) {
             float goal = 0;
             if (CubeController* top = GameMgr::Instance->GetMaxHeightCube()) goal = std::clamp(top->node()->position().x, -2.5f, 2.5f);
             float dx = goal - c->node()->position().x;
-            if (std::fabs(dx) > 0.03f && _tries < 4) {
+            if (std::fabs(dx) > 0.03f && (_tries < 4 || _slow)) {
                 ++_tries;
                 float px = dx * PixelsPerUnit(cam);
                 // A block follows at most half a unit per drag step.
@@ -217,7 +218,9 @@ void AutoPlayer::PlayBlock(CubeController* c) {
                 Drag(origin, origin + engine::Vec2{px, 0}, frames);
                 return;
             }
-            _blockStage = 2;
+            // Close to the tower the block comes down slowly and is corrected as it goes
+            // (wind pushes it aside).
+            _blockStage = _slow ? 4 : 2;
             return;
         }
         case 2:  // swipe down and keep the finger down: fast drop until it lands
@@ -226,6 +229,22 @@ void AutoPlayer::PlayBlock(CubeController* c) {
             in.InjectPointerDown(kPointer, origin);
             Then(1, [origin](engine::Input& i) { i.InjectPointerMove(kPointer, origin + engine::Vec2{0, 30}); });
             Then(1, [origin](engine::Input& i) { i.InjectPointerMove(kPointer, origin + engine::Vec2{0, 60}); });
+            return;
+        case 3: {  // fast drop: let go shortly above the tower for a last correction
+            CubeController* top = GameMgr::Instance->GetMaxHeightCube();
+            if (top && c->node()->position().y - top->node()->position().y < 3.0f) {
+                _holding = false;
+                in.InjectPointerUp(kPointer, origin + engine::Vec2{0, 60});
+                _slow = true;
+                _blockStage = 4;
+                _patience = 0;
+            }
+            return;
+        }
+        case 4:  // slow: look again every few frames
+            if (++_patience < 8) return;
+            _patience = 0;
+            _blockStage = 1;
             return;
         default:
             return;

@@ -45,6 +45,7 @@ private:
     int _runsLeft = 1;       // 0: endless
     int _runsFinished = 0;
     bool _holding = false;
+    bool _slow = false;     // the block is near the tower: no more fast drop
     bool _counted = false;  // this result screen was counted
 };
 
