@@ -97,6 +97,10 @@ def cmd_start(a):
                     "renderer_ms": statistics.median(r[1] for r in runs) if runs else None,
                     "first_ms": first,
                 }
+            # The normal way to the title: the splash shows for 2 s by design, then loads it.
+            args = [a.app, *extra, "--frames", "100000", "--data-dir", data, "--exit-after-first-frame", "Login"]
+            runs = [r[0] for r in (first_frame_ms(args, env) for _ in range(max(1, a.runs // 2))) if r[0] is not None]
+            out[f"{mode}/Splash>Login"] = {"median_ms": statistics.median(runs) if runs else None, "runs_ms": runs}
     json.dump(out, open(a.out, "w"), indent=1)
 
 
@@ -254,6 +258,12 @@ def cmd_table(a):
             if detail and s.get("first_ms") is not None:
                 detail += f"; fresh data folder {s['first_ms']:.0f}"
             t.add(f"cold start -> {what}, {mode}", detail and detail + ")", "<= 150 ms", None if ms is None else ms <= 150)
+
+    for mode in ("headless", "window"):
+        s = start.get(f"{mode}/Splash>Login") or {}
+        ms = s.get("median_ms")
+        t.add(f"  normal start -> title after the 2 s splash, {mode}",
+              None if ms is None else f"{ms:.0f} ms (median of {len(s['runs_ms'])})")
 
     data = benches(load(os.path.join(d, "data.json")))
     lr, parse = data.get("BM_LoadResources"), data.get("BM_ParseConfigJsonOnly")
