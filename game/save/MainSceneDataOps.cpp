@@ -23,6 +23,7 @@ namespace {
 constexpr size_t kMaxTowerEntries = 2000;  // a tall tower holds a few hundred objects
 constexpr float kMaxPosition = 1e6f;       // world units and degrees, far beyond any tower
 constexpr float kMaxScale = 100.0f;        // blocks grow a few times at most
+constexpr float kMinScale = 1e-6f;         // below this (zero aside) transform maths underflows
 constexpr size_t kMaxShapeCells = 64;      // block types have up to eight cells
 constexpr float kMaxCellOffset = 16.0f;    // cells of one block touch each other
 
@@ -30,9 +31,12 @@ bool Within(const MyVector3& v, float limit) {
     return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
 }
 
+bool UsableScale(float s) { return s == 0 || (std::fabs(s) >= kMinScale && std::fabs(s) <= kMaxScale); }
+
 // A placement physics and drawing can take (the physics asserts on absurd sizes).
 bool UsablePlacement(const ComponentData& d) {
-    return Within(d.position, kMaxPosition) && Within(d.rotation, kMaxPosition) && Within(d.scale, kMaxScale);
+    return Within(d.position, kMaxPosition) && Within(d.rotation, kMaxPosition) && UsableScale(d.scale.x) &&
+           UsableScale(d.scale.y) && UsableScale(d.scale.z);
 }
 
 // Texts from the file go into log lines shortened.

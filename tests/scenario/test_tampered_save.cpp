@@ -147,6 +147,14 @@ TEST_F(TamperedSave, OversizedOrAbsurdSnapshotsAreClampedOrRefused) {
         EXPECT_TRUE(Built("base(Clone)"));
         EXPECT_TRUE(Built("c1"));
     }
+    {
+        SCOPED_TRACE("a tower squashed to a denormal height: not rebuilt at all");
+        GameData g = TowerSave();
+        g.scene->cubes->scale.y = 5.8e-39f;
+        OpenTitleWith(g);
+        EXPECT_EQ(tower->childCount(), 0u);
+        EXPECT_TRUE(Logged("Snapshot: the tower placement is out of range; the tower is not rebuilt"));
+    }
     using J = nlohmann::ordered_json;
     const J good = J::from_cbor(SaveData::Encode(TowerSave()));
     auto edited = [&](auto edit) {
