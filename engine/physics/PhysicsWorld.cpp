@@ -770,12 +770,6 @@ void World::Step(float dt) {
         if (m.x != v.x || m.y != v.y) b->SetLinearVelocity(m);
     }
 
-    // Bodies awake now may move in this step (even the ones it puts to sleep): trigger tests
-    // must not trust what they found for them before.
-    if (!_triggers.empty())
-        for (const Mover& m : _movers)
-            if (m.body->IsAwake()) m.link->movedStep = _stepNo;
-
     _contactEvents.clear();
     _inStep = true;
     _world->Step(dt, velocityIterations, positionIterations);
@@ -804,8 +798,13 @@ void World::Step(float dt) {
     }
 
     // 5. Awake bodies write their place back (sleeping, frozen and static ones did not move).
+    //    A body awake now may still move in the next step, even if that step puts it to
+    //    sleep: trigger tests must not trust what they found for it until it has rested a step.
     for (const Mover& m : _movers)
-        if (m.body->IsAwake()) PullTransform(_slots[static_cast<size_t>(m.link->index)]);
+        if (m.body->IsAwake()) {
+            PullTransform(_slots[static_cast<size_t>(m.link->index)]);
+            m.link->movedStep = _stepNo + 1;
+        }
 
     // 6. Joints past their limits.
     CheckJoints(dt);

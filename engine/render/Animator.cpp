@@ -363,7 +363,8 @@ void Animator::Apply(Track& tr, float time) {
             p.x = v[0];
             if (n > 1) p.y = v[1];
             if (n > 2) p.z = v[2];
-            target->SetLocalPosition(p);
+            // A tween holding still must not count as a move (world transforms stay cached).
+            if (!(p == target->localPosition())) target->SetLocalPosition(p);
             break;
         }
         case Property::LocalScale: {
@@ -371,11 +372,12 @@ void Animator::Apply(Track& tr, float time) {
             s.x = v[0];
             if (n > 1) s.y = v[1];
             if (n > 2) s.z = v[2];
-            target->SetLocalScale(s);
+            if (!(s == target->localScale())) target->SetLocalScale(s);
             break;
         }
         case Property::RotationZ: {
             Vec3 e = target->localEulerAngles();
+            if (e.z == v[0]) break;
             e.z = v[0];
             target->SetLocalEulerAngles(e);
             break;
