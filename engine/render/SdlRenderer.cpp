@@ -396,10 +396,10 @@ void SdlRenderer::DrawTexture(const Texture& tex, const ScreenRect& dst, float a
     if (std::fabs(a - quarter) < 0.75f) {
         angleDeg = quarter >= 360.0f ? 0.0f : quarter;
     } else {
-        fd.x -= 0.75f;
-        fd.y -= 0.75f;
-        fd.w += 1.5f;
-        fd.h += 1.5f;
+        fd.x -= 1.0f;
+        fd.y -= 1.0f;
+        fd.w += 2.0f;
+        fd.h += 2.0f;
     }
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (angleDeg == 0 && flip == 0)
