@@ -47,6 +47,7 @@ scenes=""
 switches=0
 forced_lang=0
 forced_loads=0
+stuck=0
 game_errors=0
 done_runs=0
 
@@ -103,10 +104,11 @@ for ((i = 1; i <= runs; i++)); do
   switches=$(( switches + $(num languageSwitches "$summary") ))
   forced_lang=$(( forced_lang + $(num forcedLanguage "$summary") ))
   forced_loads=$(( forced_loads + $(num forcedLoads "$summary") ))
+  stuck=$(( stuck + $(num stuck "$summary") ))
   errs=$(grep -c "] error " "$dir/output.txt" || true)
   game_errors=$(( game_errors + errs ))
 
-  echo "run $i: seed $seed, $ran frames in ${wall} s, scenes $(field scenes "$summary"), language switches $(field languageSwitches "$summary"), forced scene loads $(field forcedLoads "$summary"), error lines $errs"
+  echo "run $i: seed $seed, $ran frames in ${wall} s, scenes $(field scenes "$summary"), language switches $(field languageSwitches "$summary"), forced scene loads $(field forcedLoads "$summary"), stuck $(field stuck "$summary"), error lines $errs"
   if [ "$errs" -gt 0 ]; then
     grep "] error " "$dir/output.txt" | sed 's/^\[[^]]*\] error //' | sort | uniq -c | sort -rn | head -5 | sed 's/^/    /'
   fi
@@ -123,11 +125,11 @@ done
 end=$(date +%s.%N)
 total=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", b - a }')
 
-echo "soak: ${total} s, $total_frames frames, $done_runs runs, seeds ${seeds[*]}, scenes visited $scenes, language switches $switches ($forced_lang without the settings arrows), forced scene loads $forced_loads, game error lines $game_errors"
+echo "soak: ${total} s, $total_frames frames, $done_runs runs, seeds ${seeds[*]}, scenes visited $scenes, language switches $switches ($forced_lang without the settings arrows), forced scene loads $forced_loads, stuck $stuck, game error lines $game_errors"
 if [ "$failed" -ne 0 ]; then
   echo "soak: FAILED (data, output and reports kept in $ROOT)"
   exit 1
 fi
 if [ "${SOAK_KEEP:-0}" = 1 ]; then echo "soak: passed (kept $ROOT)"; else rm -rf "$ROOT"; echo "soak: passed"; fi
 }
-main "$@"
+main "$@"; exit $?

@@ -18,11 +18,15 @@
 #include "engine/ui/UiLayout.h"
 #include "game/common/Localization.h"
 #include "game/config/DataMgr.h"
+#include "game/blocks/CubeController.h"
+#include "game/blocks/TouchPanel.h"
 #include "game/play/AutoPlayer.h"
+#include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
 #include "game/ui/Settings2View.h"
 #include "game/ui/SettingsView.h"
 #include "game/ui/UiBasePop.h"
+#include "game/ui/UiMgr.h"
 
 namespace game {
 
@@ -32,6 +36,9 @@ namespace {
 constexpr int kFingers[] = {0, 1, -1};
 
 // Frames on one screen after which a player would surely have left it.
+// Frames with nothing changing on screen although someone is tapping: a stuck game.
+constexpr int kStuckFrames = 1800;
+
 int PatienceFor(const std::string& scene) {
     if (scene == "Splash") return 600;
     if (scene == "Login") return 1800;
@@ -124,10 +131,10 @@ std::string Monkey::Summary() const {
     };
     return fmt::format(
         "monkey summary: frames={} autoplayFrames={} taps={} controlTaps={} drags={} swipes={} holds={} "
-        "multiTouch={} keys={} texts={} sceneLoads={} forcedLoads={} scenes={} languageSwitches={} "
+        "multiTouch={} keys={} texts={} sceneLoads={} forcedLoads={} stuck={} scenes={} languageSwitches={} "
         "forcedLanguage={} languages={}",
         _n.frames, _n.autoplayFrames, _n.taps, _n.controlTaps, _n.drags, _n.swipes, _n.holds, _n.multiTouch, _n.keys,
-        _n.texts, _n.sceneLoads, _n.forcedLoads, join(_visited), _n.languageSwitches, _n.forcedLanguage,
+        _n.texts, _n.sceneLoads, _n.forcedLoads, _n.stuck, join(_visited), _n.languageSwitches, _n.forcedLanguage,
         join(_languages));
 }
 
@@ -457,15 +464,42 @@ void Monkey::Track(engine::Engine& e) {
     }
 }
 
+// What a player would see change: the scene, the open views, the tower and the falling block.
+std::string Monkey::ProgressMark(engine::Engine& e) const {
+    std::string mark = e.scenes().activeName();
+    if (UiMgr* ui = UiMgr::Instance)
+        for (size_t i = 0; i < ui->node()->childCount(); ++i) mark += "|" + ui->node()->GetChild(i)->name;
+    if (GameMgr* m = GameMgr::Instance) {
+        if (m->cubes) mark += fmt::format("#{}", m->cubes->childCount());
+        if (DataMgr::GameData) mark += fmt::format("@{}", DataMgr::GameData->player.curHeight);
+    }
+    if (TouchPanel* t = TouchPanel::Instance)
+        if (CubeController* c = t->cube.get()) mark += fmt::format("~{}", static_cast<int>(c->node()->position().y));
+    return mark;
+}
+
 void Monkey::UnstickScene(engine::Engine& e) {
-    if (++_inScene < PatienceFor(_scene) || e.scenes().loadPending()) return;
+    if (e.scenes().loadPending()) return;
+    std::string mark = ProgressMark(e);
+    if (mark != _mark) {
+        _mark = std::move(mark);
+        _still = 0;
+    }
+    const bool stuck = ++_still >= kStuckFrames;
+    if (!stuck && ++_inScene < PatienceFor(_scene)) return;
     // From the title to a fresh run as its start button would, from anywhere else to the title.
     const std::string next = _scene == "Login" ? "Main" : "Login";
-    engine::Log::Debug("monkey: {} frames in {}, loading {}", _inScene, _scene, next);
+    if (stuck) {
+        engine::Log::Error("monkey: stuck: nothing changed for {} frames ({}), loading {}", _still, _mark, next);
+        ++_n.stuck;
+    } else {
+        engine::Log::Debug("monkey: {} frames in {}, loading {}", _inScene, _scene, next);
+        ++_n.forcedLoads;
+    }
     if (next == "Main" && DataMgr::GameData) DataMgr::GameData->Init();
     e.scenes().LoadScene(next);
-    ++_n.forcedLoads;
     _inScene = 0;
+    _still = 0;
 }
 
 void Monkey::BeginFrame() {

@@ -36,7 +36,7 @@ public:
     struct Counts {
         long frames = 0, autoplayFrames = 0;
         long taps = 0, controlTaps = 0, drags = 0, swipes = 0, holds = 0, multiTouch = 0;
-        long keys = 0, texts = 0, sceneLoads = 0, forcedLoads = 0, languageSwitches = 0, forcedLanguage = 0;
+        long keys = 0, texts = 0, sceneLoads = 0, forcedLoads = 0, stuck = 0, languageSwitches = 0, forcedLanguage = 0;
     };
     const Counts& counts() const { return _n; }
 
@@ -60,6 +60,7 @@ private:
     void TapNow(engine::Node* n, int hold);
 
     void Track(engine::Engine& e);
+    std::string ProgressMark(engine::Engine& e) const;
     void UnstickScene(engine::Engine& e);
     void StartStretch(engine::Engine& e);
     void LiftEverything(engine::Input& in, bool othersToo);
@@ -78,6 +79,8 @@ private:
     int _sinceLanguage = 0;
     std::string _scene;
     int _inScene = 0;
+    std::string _mark;  // the screen as last seen changing
+    int _still = 0;     // frames since it last changed
     std::string _language;
     std::set<std::string> _visited, _languages;
     Counts _n;
