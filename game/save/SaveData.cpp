@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "game/common/OrderedMap.h"
 #include "game/common/Utils.h"
+#include "game/save/Cbor.h"
 #include "game/save/GameData.h"
 
 namespace fs = std::filesystem;
@@ -38,21 +41,37 @@ concept Record = requires { T::TypeName; };
 
 // Every overload is declared before any is defined: the records' fields nest them in any order,
 // and argument-dependent lookup would not find functions of this unnamed namespace.
-J Enc(int32_t v);
-J Enc(int64_t v);
-J Enc(float v);
-J Enc(bool v);
-J Enc(const std::string& v);
+void Put(cbor::Writer& w, int32_t v);
+void Put(cbor::Writer& w, int64_t v);
+void Put(cbor::Writer& w, float v);
+void Put(cbor::Writer& w, bool v);
+void Put(cbor::Writer& w, const std::string& v);
 template <Record T>
-J Enc(const T& rec);
+void Put(cbor::Writer& w, const T& rec);
 template <class T>
-J Enc(const std::optional<T>& v);
+void Put(cbor::Writer& w, const std::optional<T>& v);
 template <class T>
-J Enc(const std::shared_ptr<T>& v);
+void Put(cbor::Writer& w, const std::shared_ptr<T>& v);
 template <class T>
-J Enc(const std::vector<T>& v);
+void Put(cbor::Writer& w, const std::vector<T>& v);
 template <class K, class V>
-J Enc(const OrderedMap<K, V>& m);
+void Put(cbor::Writer& w, const OrderedMap<K, V>& m);
+
+bool Get(cbor::Reader& r, int32_t& out);
+bool Get(cbor::Reader& r, int64_t& out);
+bool Get(cbor::Reader& r, float& out);
+bool Get(cbor::Reader& r, bool& out);
+bool Get(cbor::Reader& r, std::string& out);
+template <Record T>
+bool Get(cbor::Reader& r, T& out);
+template <class T>
+bool Get(cbor::Reader& r, std::optional<T>& out);
+template <class T>
+bool Get(cbor::Reader& r, std::shared_ptr<T>& out);
+template <class T>
+bool Get(cbor::Reader& r, std::vector<T>& out);
+template <class K, class V>
+bool Get(cbor::Reader& r, OrderedMap<K, V>& out);
 
 void Dec(const J& j, int32_t& out, const std::string& at);
 void Dec(const J& j, int64_t& out, const std::string& at);
@@ -70,47 +89,182 @@ void Dec(const J& j, std::vector<T>& out, const std::string& at);
 template <class K, class V>
 void Dec(const J& j, OrderedMap<K, V>& out, const std::string& at);
 
+struct FieldCounter {
+    size_t n = 0;
+    template <class F>
+    void operator()(const char*, const F&) { ++n; }
+};
+template <Record T>
+size_t FieldCount(const T& rec) {
+    FieldCounter c;
+    T::Fields(rec, c);
+    return c.n;
+}
+
 // ---------------------------------------------------------------- writing
 
-J Enc(int32_t v) { return v; }
-J Enc(int64_t v) { return v; }
-J Enc(float v) { return static_cast<double>(v); }
-J Enc(bool v) { return v; }
-J Enc(const std::string& v) { return v; }
+void Put(cbor::Writer& w, int32_t v) { w.Int(v); }
+void Put(cbor::Writer& w, int64_t v) { w.Int(v); }
+void Put(cbor::Writer& w, float v) { w.Float(v); }
+void Put(cbor::Writer& w, bool v) { w.Bool(v); }
+void Put(cbor::Writer& w, const std::string& v) { w.Text(v); }
 
 template <class T>
-J Enc(const std::optional<T>& v) { return v ? Enc(*v) : J(nullptr); }
+void Put(cbor::Writer& w, const std::optional<T>& v) {
+    if (v) Put(w, *v);
+    else w.Null();
+}
 template <class T>
-J Enc(const std::shared_ptr<T>& v) { return v ? Enc(*v) : J(nullptr); }
+void Put(cbor::Writer& w, const std::shared_ptr<T>& v) {
+    if (v) Put(w, *v);
+    else w.Null();
+}
 template <class T>
-J Enc(const std::vector<T>& v) {
-    J arr = J::array();
-    for (const auto& e : v) arr.push_back(Enc(e));
-    return arr;
+void Put(cbor::Writer& w, const std::vector<T>& v) {
+    w.Array(v.size());
+    for (const auto& e : v) Put(w, e);
 }
 template <class K, class V>
-J Enc(const OrderedMap<K, V>& m) {
-    J arr = J::array();
-    for (const auto& [k, v] : m) arr.push_back(J::array({Enc(k), Enc(v)}));
-    return arr;
+void Put(cbor::Writer& w, const OrderedMap<K, V>& m) {
+    w.Array(m.size());
+    for (const auto& [k, v] : m) {
+        w.Array(2);
+        Put(w, k);
+        Put(w, v);
+    }
 }
 
-struct Writer {
-    J& obj;
+// Inlined into each record's field list, so the names' lengths and comparisons are constants.
+struct FieldWriter {
+    cbor::Writer& w;
     template <class F>
-    void operator()(const char* name, const F& value) { obj[name] = Enc(value); }
+    [[gnu::always_inline]] void operator()(const char* name, const F& value) {
+        w.Text(name);
+        Put(w, value);
+    }
 };
 
 template <Record T>
-J Enc(const T& rec) {
-    J obj = J::object();
-    obj["$type"] = T::TypeName;
-    Writer w{obj};
-    T::Fields(rec, w);
-    return obj;
+void Put(cbor::Writer& w, const T& rec) {
+    w.Map(1 + FieldCount(rec));
+    w.Text("$type");
+    w.Text(T::TypeName);
+    FieldWriter fw{w};
+    T::Fields(rec, fw);
 }
 
-// ---------------------------------------------------------------- reading
+// ---------------------------------------------------------------- reading our own layout
+
+// Reads a file laid out exactly as Put writes it: every record's type first, then its fields in
+// declaration order, nothing else. Whatever it accepts, the general reader below would read to
+// the same graph; anything else (false) goes to the general reader, which also words the refusal.
+
+bool Get(cbor::Reader& r, int32_t& out) {
+    int64_t v;
+    if (!r.Int(v) || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+bool Get(cbor::Reader& r, int64_t& out) { return r.Int(out); }
+bool Get(cbor::Reader& r, float& out) {
+    double d;
+    if (!r.Number(d) || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+bool Get(cbor::Reader& r, bool& out) { return r.Bool(out); }
+bool Get(cbor::Reader& r, std::string& out) { return r.Text(out); }
+
+template <class T>
+bool Get(cbor::Reader& r, std::optional<T>& out) {
+    if (r.Null()) {
+        out.reset();
+        return true;
+    }
+    return Get(r, out.emplace());
+}
+template <class T>
+bool Get(cbor::Reader& r, std::shared_ptr<T>& out) {
+    if (r.Null()) {
+        out.reset();
+        return true;
+    }
+    auto v = std::make_shared<std::remove_const_t<T>>();
+    if (!Get(r, *v)) return false;
+    out = std::move(v);
+    return true;
+}
+template <class T>
+bool Get(cbor::Reader& r, std::vector<T>& out) {
+    size_t n;
+    if (!r.Array(n)) return false;
+    out.clear();
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        if (!Get(r, out.emplace_back())) return false;
+    r.Leave();
+    return true;
+}
+template <class K, class V>
+bool Get(cbor::Reader& r, OrderedMap<K, V>& out) {
+    size_t n, two;
+    if (!r.Array(n) || n > kMaxMapEntries) return false;
+    OrderedMap<K, V> m;
+    m.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        K k{};
+        V v{};
+        if (!r.Array(two) || two != 2 || !Get(r, k) || !Get(r, v) || !m.insert(k, std::move(v))) return false;
+        r.Leave();
+    }
+    r.Leave();
+    out = std::move(m);
+    return true;
+}
+
+struct FieldReader {
+    cbor::Reader& r;
+    bool ok = true;
+    template <class F>
+    [[gnu::always_inline]] void operator()(const char* name, F& value) {
+        ok = ok && r.Key(name) && Get(r, value);
+    }
+};
+
+template <Record T>
+bool Get(cbor::Reader& r, T& out) {
+    size_t n;
+    if (!r.Map(n) || n != 1 + FieldCount(out) || !r.Key("$type") || !r.Key(T::TypeName)) return false;
+    FieldReader fr{r};
+    T::Fields(out, fr);
+    r.Leave();
+    return fr.ok;
+}
+
+template <class T>
+std::shared_ptr<T> MakeBlank() {
+    if constexpr (std::is_same_v<T, GameData>) return std::make_shared<GameData>(GameData::Blank{});
+    else return std::make_shared<T>();
+}
+
+template <class T>
+std::shared_ptr<T> ReadOwnLayout(const std::vector<uint8_t>& bytes) {
+    cbor::Reader r(bytes.data(), bytes.size(), kMaxDepth);
+    size_t n;
+    int64_t format;
+    if (!r.Map(n) || n != 2 || !r.Key("format") || !r.Int(format) || format != SaveData::kFormat || !r.Key("root"))
+        return nullptr;
+    auto out = MakeBlank<T>();
+    if (!Get(r, *out)) return nullptr;
+    r.Leave();
+    return r.AtEnd() ? out : nullptr;
+}
+
+// ---------------------------------------------------------------- reading any layout
+
+// The general reader: a json tree first, then fields looked up by name, so hand-edited files
+// (keys in another order, extra keys, other number encodings) read as well, and every refusal
+// says where and why.
 
 struct DecodeError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -228,12 +382,6 @@ void Dec(const J& j, T& out, const std::string& at) {
     T::Fields(out, r);
 }
 
-template <class T>
-std::shared_ptr<T> MakeBlank() {
-    if constexpr (std::is_same_v<T, GameData>) return std::make_shared<GameData>(GameData::Blank{});
-    else return std::make_shared<T>();
-}
-
 // The DOM builder with a nesting limit: the CBOR reader recurses per level, so a file of
 // nested arrays could otherwise run the stack out.
 class DepthLimitedSax : public nlohmann::detail::json_sax_dom_parser<J> {
@@ -335,14 +483,33 @@ std::string SaveData::PathFor(const std::string& key) {
 
 template <class T>
 std::vector<uint8_t> SaveData::Encode(const T& objectToSave) {
-    J root = J::object();
-    root["format"] = kFormat;
-    root["root"] = Enc(objectToSave);
-    return J::to_cbor(root);
+    // Sized like the last file, so a big tower is not copied over and over while it grows.
+    static std::atomic<size_t> lastSize{0};
+    std::vector<uint8_t> out;
+    out.reserve(std::max<size_t>(4096, lastSize.load(std::memory_order_relaxed) + 1024));
+    cbor::Writer w(out);
+    w.Map(2);
+    w.Text("format");
+    w.Int(kFormat);
+    w.Text("root");
+    Put(w, objectToSave);
+    w.Finish();
+    lastSize.store(out.size(), std::memory_order_relaxed);
+    return out;
+}
+
+template <class T>
+std::shared_ptr<T> SaveData::DecodeOwnLayout(const std::vector<uint8_t>& bytes) {
+    try {
+        return ReadOwnLayout<T>(bytes);
+    } catch (const std::exception&) {
+        return nullptr;  // out of memory: the general reader says so
+    }
 }
 
 template <class T>
 std::shared_ptr<T> SaveData::Decode(const std::vector<uint8_t>& bytes, std::string& error) {
+    if (auto out = DecodeOwnLayout<T>(bytes)) return out;
     try {
         J root;
         DepthLimitedSax sax(root);
@@ -434,5 +601,6 @@ template bool SaveData::Save<GameData>(const GameData&, const std::string&);
 template std::shared_ptr<GameData> SaveData::Load<GameData>(const std::string&);
 template std::vector<uint8_t> SaveData::Encode<GameData>(const GameData&);
 template std::shared_ptr<GameData> SaveData::Decode<GameData>(const std::vector<uint8_t>&, std::string&);
+template std::shared_ptr<GameData> SaveData::DecodeOwnLayout<GameData>(const std::vector<uint8_t>&);
 
 }  // namespace game

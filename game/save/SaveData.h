@@ -30,6 +30,11 @@ public:
     static std::vector<uint8_t> Encode(const T& objectToSave);
     template <class T>
     static std::shared_ptr<T> Decode(const std::vector<uint8_t>& bytes, std::string& error);
+    // Decode's fast reader alone: the graph when the bytes are laid out exactly as Encode writes
+    // them, else null. Decode hands everything else (hand-edited or damaged files) to a general
+    // reader, which also words the refusals.
+    template <class T>
+    static std::shared_ptr<T> DecodeOwnLayout(const std::vector<uint8_t>& bytes);
 
     // "<data dir>/<key>.save"; empty for a key that is not a plain name.
     static std::string PathFor(const std::string& key);

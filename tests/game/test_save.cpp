@@ -2,8 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -262,4 +266,230 @@ TEST_F(SaveTest, SaveFailuresAreLoggedNotThrown) {
     DataMgr::Save();
     EXPECT_TRUE(engine::Log::RecentContains("Save failed. Error: "));
     EXPECT_EQ(DataMgr::GameData->gold, 123456);
+}
+
+namespace {
+
+using J = nlohmann::ordered_json;
+
+// The writer files were made with before the direct one: a json tree of the records, then the
+// library's CBOR. Kept here as the reference for what the file holds.
+template <class T>
+concept Record = requires { T::TypeName; };
+J Tree(int32_t v) { return v; }
+J Tree(int64_t v) { return v; }
+J Tree(float v) { return static_cast<double>(v); }
+J Tree(bool v) { return v; }
+J Tree(const std::string& v) { return v; }
+template <Record T>
+J Tree(const T& rec);
+template <class T>
+J Tree(const std::optional<T>& v);
+template <class T>
+J Tree(const std::shared_ptr<T>& v);
+template <class T>
+J Tree(const std::vector<T>& v);
+template <class K, class V>
+J Tree(const OrderedMap<K, V>& m);
+
+template <class T>
+J Tree(const std::optional<T>& v) { return v ? Tree(*v) : J(nullptr); }
+template <class T>
+J Tree(const std::shared_ptr<T>& v) { return v ? Tree(*v) : J(nullptr); }
+template <class T>
+J Tree(const std::vector<T>& v) {
+    J arr = J::array();
+    for (const auto& e : v) arr.push_back(Tree(e));
+    return arr;
+}
+template <class K, class V>
+J Tree(const OrderedMap<K, V>& m) {
+    J arr = J::array();
+    for (const auto& [k, v] : m) arr.push_back(J::array({Tree(k), Tree(v)}));
+    return arr;
+}
+struct TreeFields {
+    J& obj;
+    template <class F>
+    void operator()(const char* name, const F& value) { obj[name] = Tree(value); }
+};
+template <Record T>
+J Tree(const T& rec) {
+    J obj = J::object();
+    obj["$type"] = T::TypeName;
+    TreeFields w{obj};
+    T::Fields(rec, w);
+    return obj;
+}
+J TreeFile(const GameData& g) {
+    J root = J::object();
+    root["format"] = SaveData::kFormat;
+    root["root"] = Tree(g);
+    return root;
+}
+
+// The rich graph with a tower of `blocks` blocks whose numbers and texts cross every length
+// step of the format (one-byte to eight-byte heads, both signs).
+std::shared_ptr<GameData> RichGameWithTower(int blocks) {
+    auto g = RichGame();
+    g->player.curHeight = std::numeric_limits<int64_t>::min();
+    g->player.targetIndexPre = std::numeric_limits<int32_t>::max();
+    g->player.RebirthCount = std::numeric_limits<int32_t>::min();
+    g->player.Big.insert(-0.0f, 3);
+    g->player.Big.insert(std::numeric_limits<float>::denorm_min(), -70000);
+    g->player.Big.insert(std::numeric_limits<float>::max(), 65536);
+    g->codes->push_back("");
+    g->codes->push_back(std::string(23, 'a'));
+    g->codes->push_back(std::string(24, 'b'));
+    g->codes->push_back(std::string(256, 'c'));
+    g->codes->push_back(std::string(70000, 'd'));
+    const ComponentData model = g->scene->cubes->components[0];
+    const int32_t ints[] = {0, 23, 24, 255, 256, 65535, 65536, -1, -24, -25, -256, -257, -65537};
+    for (int i = 0; i < blocks; ++i) {
+        ComponentData b = model;
+        b.name = "cube_" + std::to_string(i);
+        b.position = {static_cast<float>(i % 7) * 0.64f, static_cast<float>(i) * 0.5f, -1e-3f * static_cast<float>(i)};
+        b.rotation.z = 90.0f * static_cast<float>(i % 4);
+        b.dirIndex = ints[i % std::size(ints)];
+        b.cubeType = -ints[i % std::size(ints)];
+        b.constraints2D = i % 2 ? 7 : 0;
+        if (i % 3 == 0) b.cubeData = nullptr;
+        if (i % 5 == 0) b.prefab = "Prefabs/CubeImage";
+        g->scene->cubes->components.push_back(std::move(b));
+    }
+    return g;
+}
+
+}  // namespace
+
+TEST_F(SaveTest, FilesAreTheSameAsTheTreeWriterMadeAndItsFilesReadTheSame) {
+    auto g = RichGameWithTower(1000);
+    const J tree = TreeFile(*g);
+    const std::vector<uint8_t> oldBytes = J::to_cbor(tree);
+    const std::vector<uint8_t> newBytes = SaveData::Encode(*g);
+    EXPECT_EQ(J::from_cbor(newBytes), tree);
+    EXPECT_TRUE(newBytes == oldBytes) << "the library's encodings, so files do not change with the writer";
+
+    auto fast = SaveData::DecodeOwnLayout<GameData>(oldBytes);
+    ASSERT_TRUE(fast) << "a file of the old writer takes the direct reader";
+    EXPECT_TRUE(*fast == *g);
+    std::string error;
+    auto loaded = SaveData::Decode<GameData>(oldBytes, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_TRUE(*loaded == *g);
+    EXPECT_EQ(SaveData::Encode(*loaded), newBytes);
+
+    // Numbers the physics can leave behind: written as the library writes them, refused on reading.
+    for (float odd : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        GameData h = *RichGame();
+        h.scene->cubes->components[0].temp = odd;
+        EXPECT_TRUE(SaveData::Encode(h) == J::to_cbor(TreeFile(h))) << odd;
+        EXPECT_FALSE(SaveData::Decode<GameData>(SaveData::Encode(h), error)) << odd;
+        EXPECT_EQ(error, "GameData.scene.cubes.components[0].temp: number out of range") << odd;
+    }
+}
+
+TEST_F(SaveTest, HandEditedLayoutsReadAsBefore) {
+    const GameData base = *RichGame();
+    const J doc = TreeFile(base);
+    struct Case {
+        std::string what;
+        std::function<void(J&)> edit;
+        std::function<void(GameData&)> expect;
+        bool direct;  // still the layout the direct reader takes
+    };
+    auto none = [](GameData&) {};
+    const std::vector<Case> cases = {
+        {"fields in another order",
+         [](J& j) {
+             J s = j["root"]["settings"];
+             j["root"]["settings"] = J{{"language", s["language"]}, {"$type", "SettingData"}, {"sound", s["sound"]}, {"music", s["music"]}};
+         },
+         none, false},
+        {"root keys swapped", [](J& j) { j = J{{"root", j["root"]}, {"format", 1}}; }, none, false},
+        {"an unknown field", [](J& j) { j["root"]["player"]["later"] = 5; }, none, false},
+        {"a float as a whole number", [](J& j) { j["root"]["player"]["scale"] = 3; }, [](GameData& g) { g.player.scale = 3; }, true},
+        {"a float as a negative whole number", [](J& j) { j["root"]["player"]["size"] = -2; },
+         [](GameData& g) { g.player.size = -2; }, true},
+        {"a float in double precision", [](J& j) { j["root"]["settings"]["music"] = 0.1; },
+         [](GameData& g) { g.settings.music = 0.1f; }, true},
+        {"a map key as a whole number", [](J& j) { j["root"]["player"]["Big"][0][0] = 4; },
+         [](GameData& g) { g.player.Big = {{4.0f, 2}, {0.25f, 1}, {-3.0f, 7}}; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        J j = doc;
+        c.edit(j);
+        const auto bytes = J::to_cbor(j);
+        GameData expected = base;
+        c.expect(expected);
+        std::string error;
+        auto g = SaveData::Decode<GameData>(bytes, error);
+        ASSERT_TRUE(g) << error;
+        EXPECT_TRUE(*g == expected);
+        auto fast = SaveData::DecodeOwnLayout<GameData>(bytes);
+        EXPECT_EQ(fast != nullptr, c.direct);
+        if (fast) {
+            EXPECT_TRUE(*fast == expected);
+        }
+    }
+
+    // Items the library reads but never writes: an indefinite-length list, half precision.
+    auto splice = [](std::vector<uint8_t> bytes, const std::string& key, size_t oldValueSize, std::vector<uint8_t> value) {
+        std::vector<uint8_t> item = J::to_cbor(key);
+        auto at = std::search(bytes.begin(), bytes.end(), item.begin(), item.end()) + static_cast<long>(item.size());
+        at = bytes.erase(at, at + static_cast<long>(oldValueSize));
+        bytes.insert(at, value.begin(), value.end());
+        return bytes;
+    };
+    GameData noTips = base;
+    noTips.player.RewardTips.clear();
+    std::vector<uint8_t> tips = {0x9F};
+    for (const auto& t : base.player.RewardTips)
+        for (uint8_t b : J::to_cbor(t)) tips.push_back(b);
+    tips.push_back(0xFF);
+    ASSERT_EQ(base.settings.music, 0.25f);
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> odd = {
+        {"indefinite list", splice(SaveData::Encode(noTips), "RewardTips", 1, tips)},
+        {"half precision", splice(SaveData::Encode(base), "music", 5, {0xF9, 0x34, 0x00})},
+    };
+    for (const auto& [what, bytes] : odd) {
+        SCOPED_TRACE(what);
+        std::string error;
+        auto g = SaveData::Decode<GameData>(bytes, error);
+        ASSERT_TRUE(g) << error;
+        EXPECT_TRUE(*g == base);
+        EXPECT_FALSE(SaveData::DecodeOwnLayout<GameData>(bytes));
+    }
+}
+
+TEST_F(SaveTest, BothReadersRefuseTheSameCutAndOverNestedFiles) {
+    const std::vector<uint8_t> good = SaveData::Encode(*RichGame());
+    std::string error;
+    for (size_t n = 0; n < good.size(); ++n) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
+        ASSERT_FALSE(SaveData::DecodeOwnLayout<GameData>(cut)) << n;
+        if (n % 16 == 0) {
+            ASSERT_FALSE(SaveData::Decode<GameData>(cut, error)) << n;
+        }
+    }
+
+    // Children of children: the nesting limit falls between two depths, the same for both.
+    int firstRefused = -1;
+    for (int levels = 20; levels <= 40 && firstRefused < 0; ++levels) {
+        GameData g = *RichGame();
+        ComponentData* at = &*g.scene->cubes;
+        for (int i = 0; i < levels; ++i) at = &at->components.emplace_back();
+        const auto bytes = SaveData::Encode(g);
+        auto general = SaveData::Decode<GameData>(bytes, error);
+        EXPECT_EQ(SaveData::DecodeOwnLayout<GameData>(bytes) != nullptr, general != nullptr) << levels;
+        if (!general) {
+            firstRefused = levels;
+            EXPECT_EQ(error, "records nested deeper than 64");
+        } else {
+            EXPECT_TRUE(*general == g);
+        }
+    }
+    EXPECT_GT(firstRefused, 20);
 }
