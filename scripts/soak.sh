@@ -19,6 +19,7 @@ SOAK_SECONDS=${SOAK_SECONDS:-180}
 SOAK_RUN_SECONDS=${SOAK_RUN_SECONDS:-60}
 SOAK_SEED=${SOAK_SEED:-$(( $(date +%s) % 100000 ))}
 DT=0.0166667
+SIZES=(540x960 360x640 270x480 300x600 480x640 640x360)
 APP="$BUILD/stratostack"
 
 if [ ! -x "$APP" ]; then
@@ -39,7 +40,7 @@ field() { sed -n "s/.*[ :]$1=\([^ ]*\).*/\1/p" <<<"$2" | tail -1; }
 num() { local v; v=$(field "$1" "$2"); echo "${v:-0}"; }
 
 start=$(date +%s.%N)
-fps=""
+speeds=""  # "pixels:fps" per screen size measured
 total_frames=0
 failed=0
 seeds=()
@@ -54,6 +55,8 @@ done_runs=0
 echo "soak: $SOAK_SECONDS s in $runs runs, first seed $SOAK_SEED, data in $ROOT"
 for ((i = 1; i <= runs; i++)); do
   seed=$(( SOAK_SEED + i - 1 ))
+  # Screens of other shapes too (phones, a tablet, a landscape window); smaller ones also draw faster.
+  size=${SIZES[$(( (i - 1) % ${#SIZES[@]} ))]}
   seeds+=("$seed")
   done_runs=$i
   dir="$ROOT/run-$i"
@@ -67,15 +70,25 @@ for ((i = 1; i <= runs; i++)); do
   left=$(awk -v s="$SOAK_SECONDS" -v a="$start" -v b="$now" 'BEGIN { printf "%d", s - (b - a) }')
   share=$(( left / (runs - i + 1) ))
   [ "$share" -lt 10 ] && share=10
+  px=$(( ${size%x*} * ${size#*x} ))
+  # Frames per second for this screen: as measured at this size before, else scaled by the
+  # pixels from the nearest size measured (drawing dominates the frame).
+  fps=$(awk -v px="$px" -v seen="$speeds" 'BEGIN {
+    n = split(seen, m, " "); best = ""; bestd = 0
+    for (k = 1; k <= n; k++) {
+      split(m[k], pf, ":"); d = log(pf[1] / px); if (d < 0) d = -d
+      if (best == "" || d < bestd) { best = pf[2] * pf[1] / px; bestd = d }
+    }
+    print best }')
   if [ -z "$fps" ]; then
     # No speed known yet: a large budget, cut by the clock.
     frames=1000000
     cut=$share
   else
     frames=$(awk -v f="$fps" -v s="$share" 'BEGIN { n = int(f * (s - 3)); if (n < 300) n = 300; print n }')
-    cut=$(( share + 15 ))
+    cut=$(( share + 10 ))
   fi
-  cmd=("$APP" --headless --monkey --dt "$DT" --seed "$seed" --frames "$frames" --data-dir "$dir/data" --report "$dir/report.json")
+  cmd=("$APP" --headless --monkey --dt "$DT" --seed "$seed" --width "${size%x*}" --height "${size#*x}" --frames "$frames" --data-dir "$dir/data" --report "$dir/report.json")
   t0=$(date +%s.%N)
   timeout -s INT --preserve-status -k 30 "$cut" "${cmd[@]}" >"$dir/output.txt" 2>&1
   rc=$?
@@ -94,9 +107,13 @@ for ((i = 1; i <= runs; i++)); do
 
   ran=$(num frames "$summary")
   total_frames=$(( total_frames + ran ))
-  # The slowest speed seen so far: the play scene draws more than the title.
+  # Each size keeps its slowest speed: the play scene draws more than the title.
   if [ "$ran" -gt 0 ]; then
-    fps=$(awk -v n="$ran" -v w="$wall" -v old="$fps" 'BEGIN { f = n / (w > 3.5 ? w - 3 : 0.5); if (old != "" && old < f) f = old; printf "%.2f", f }')
+    f=$(awk -v n="$ran" -v w="$wall" 'BEGIN { printf "%.2f", n / (w > 3.5 ? w - 3 : 0.5) }')
+    old=$(tr ' ' '\n' <<<"$speeds" | sed -n "s/^$px://p")
+    if [ -z "$old" ] || awk -v a="$f" -v b="$old" 'BEGIN { exit !(a < b) }'; then
+      speeds="$(tr ' ' '\n' <<<"$speeds" | grep -v "^$px:" | tr '\n' ' ')$px:$f"
+    fi
   fi
   for s in $(field scenes "$summary" | tr ',' ' '); do
     case ",$scenes," in *",$s,"*) ;; *) scenes="${scenes:+$scenes,}$s" ;; esac
@@ -108,7 +125,7 @@ for ((i = 1; i <= runs; i++)); do
   errs=$(grep -c "] error " "$dir/output.txt" || true)
   game_errors=$(( game_errors + errs ))
 
-  echo "run $i: seed $seed, $ran frames in ${wall} s, scenes $(field scenes "$summary"), language switches $(field languageSwitches "$summary"), forced scene loads $(field forcedLoads "$summary"), stuck $(field stuck "$summary"), error lines $errs"
+  echo "run $i: seed $seed, ${size}, $ran frames in ${wall} s, scenes $(field scenes "$summary"), language switches $(field languageSwitches "$summary"), forced scene loads $(field forcedLoads "$summary"), stuck $(field stuck "$summary"), error lines $errs"
   if [ "$errs" -gt 0 ]; then
     grep "] error " "$dir/output.txt" | sed 's/^\[[^]]*\] error //' | sort | uniq -c | sort -rn | head -5 | sed 's/^/    /'
   fi

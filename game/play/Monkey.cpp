@@ -276,7 +276,13 @@ void Monkey::TypeText(engine::Engine&) {
     switch (Rand(0, 5)) {
         case 0: Key(engine::Key::Backspace, Rand(1, 70)); break;
         case 1: Key(engine::Key::Return, 1); break;
-        case 2: Key('v', 2, true); break;  // paste
+        case 2: {
+            // Paste something copied elsewhere.
+            std::string clip = kTexts[Rand(0, static_cast<int>(std::size(kTexts)) - 1)];
+            Then(0, [clip](engine::Input&) { engine::Input::SetClipboardText(clip); });
+            Key('v', 2, true);
+            break;
+        }
         case 3: Key(engine::Key::Left, Rand(1, 30)); break;
         default: break;
     }
