@@ -42,7 +42,7 @@ constexpr int kStuckFrames = 1800;
 int PatienceFor(const std::string& scene) {
     if (scene == "Splash") return 600;
     if (scene == "Login") return 1800;
-    return 6000;
+    return 4800;
 }
 
 struct Control {
@@ -79,6 +79,13 @@ std::vector<Control> VisibleControls(engine::Engine& e) {
             out.push_back({n, sel, r, reachable});
         });
     return out;
+}
+
+bool PopupOpen() {
+    if (!UiMgr::Instance) return false;
+    for (auto& v : UiMgr::Instance->node()->children())
+        if (v->GetComponent<UiBasePop>() && !v->isDestroying()) return true;
+    return false;
 }
 
 template <class T>
@@ -341,6 +348,19 @@ void Monkey::PickAction(engine::Engine& e) {
     if (_sinceErrand > 600) {
         _sinceErrand = 0;
         LanguageErrand(0);
+        return;
+    }
+    if (play && !PopupOpen() && Rand(0, 99) < 40) {
+        // Play the block as a player would: slide it, perhaps turn it, drop it.
+        const engine::Vec2 sz = engine::Screen::Size();
+        engine::Vec2 from{RandF(0.2f, 0.8f) * sz.x, RandF(0.3f, 0.8f) * sz.y};
+        engine::Vec2 to{from.x + RandF(-0.4f, 0.4f) * sz.x, from.y + RandF(-0.02f, 0.02f) * sz.y};
+        Drag(id, from, to, Rand(4, 25), Rand(0, 20));
+        if (Rand(0, 2) == 0) Drag(id, to, {to.x, to.y - RandF(0.1f, 0.3f) * sz.y}, Rand(2, 6));
+        Then(Rand(0, 30), [](engine::Input&) {});
+        Drag(id, to, {to.x, to.y + RandF(0.1f, 0.3f) * sz.y}, Rand(2, 6), Rand(0, 60));
+        _n.drags += 1;
+        _n.swipes += 1;
         return;
     }
     int r = Rand(0, 99);
