@@ -1,5 +1,8 @@
 // Height measurement, targets, the target line and the camera.
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -52,7 +55,10 @@ void GameMgr::CalcHeight() {
     double newH = (pos.y - lastY) * 1.5 * (static_cast<double>(p.size) / p.scale) * 100.0 + oldH;
     if (oldH - newH >= 1) engine::Animator::PlayOn(height2View.get(), "red");
     else if (newH - oldH >= 1) engine::Animator::PlayOn(height2View.get(), "add");
-    p.curHeight = static_cast<int32_t>(std::ceil(newH));
+    // Sizes doubled without end (the "1" key) reach infinity: keep the count whole and in range.
+    if (!std::isfinite(newH)) newH = oldH;
+    newH = std::clamp(std::ceil(newH), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
+    p.curHeight = static_cast<int32_t>(newH);
     lastY = pos.y;
     int64_t n = curTarget->GetNum();
     double shown = static_cast<double>(p.curHeight) / 100.0;

@@ -57,6 +57,30 @@ TEST(Height, AccumulatesRisesOfTheTopBlockInHundredths) {
     EXPECT_EQ(f.m->height2View->text, Loc::Get("高度") + "0/2" + Loc::Get(p.curHeightUnit));
 }
 
+// The "1" key doubles size and scale each press; pressed without end the height must stay a
+// whole number in range, never an undefined conversion.
+TEST(Height, EndlessDoublingKeepsTheCountInRange) {
+    Field f(true);
+    auto& p = f.player();
+    const float top = f.Base()->node()->position().y;
+    struct Row {
+        float size, scale;
+        int32_t expect;
+    } rows[] = {
+        {3e38f, 1e-38f, INT32_MAX},  // a rise worth more than an int holds
+        {INFINITY, 1.0f, 100},       // not a number of hundredths at all: unchanged
+        {INFINITY, INFINITY, 100},
+    };
+    for (const Row& r : rows) {
+        p.curHeight = 100;
+        p.size = r.size;
+        p.scale = r.scale;
+        f.m->lastY = top - 1;
+        f.m->CalcHeight();
+        EXPECT_EQ(p.curHeight, r.expect) << r.size << " / " << r.scale;
+    }
+}
+
 TEST(Height, TargetIsReachedExactlyAtEquality) {
     Field f(true);
     ASSERT_EQ(f.m->curTarget->GetNum(), 2);
