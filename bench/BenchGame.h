@@ -29,6 +29,14 @@ namespace benchsupport {
 namespace fs = std::filesystem;
 constexpr float kStep = 0.02f;
 
+// Dynamic bodies Box2D still simulates (not asleep).
+inline int AwakeDynamic(b2World* w) {
+    int n = 0;
+    for (b2Body* b = w->GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody && b->IsAwake()) ++n;
+    return n;
+}
+
 struct Game {
     std::unique_ptr<engine::Engine> eng;
     fs::path data;

@@ -32,13 +32,6 @@ void BM_BareBox2DStep(benchmark::State& st) {
     st.counters["blocks"] = t.blocks();
 }
 
-int AwakeDynamic(b2World* w) {
-    int n = 0;
-    for (b2Body* b = w->GetBodyList(); b; b = b->GetNext())
-        if (b->GetType() == b2_dynamicBody && b->IsAwake()) ++n;
-    return n;
-}
-
 // The game frame against the Box2D step inside it: b2World::Step times itself (b2Profile), so
 // the bare step is of exactly the same bodies in exactly the same state. Mode 0: a settled
 // tower (everything asleep); mode 1: the tower in play, new blocks falling and landing on top.
@@ -68,7 +61,7 @@ void BM_FrameVsBare(benchmark::State& st) {
         st.counters["game_us"] = gameNs / frames / 1000.0;
         st.counters["bare_us"] = bareNs / frames / 1000.0;
         st.counters["ratio"] = gameNs / bareNs;
-        st.counters["awake"] = AwakeDynamic(w);
+        st.counters["awake"] = benchsupport::AwakeDynamic(w);
         st.counters["blocks"] = t.blocks();
     }
 }

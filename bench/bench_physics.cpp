@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -134,11 +135,7 @@ std::unique_ptr<b2World> CloneWorld(b2World* src) {
     return dst;
 }
 
-int AwakeDynamic(b2World* w) {
-    int n = 0;
-    for (b2Body* b = w->GetBodyList(); b; b = b->GetNext()) n += b->IsAwake() && b->GetType() == b2_dynamicBody;
-    return n;
-}
+using benchsupport::AwakeDynamic;
 
 // Arg 0: blocks; arg 1: warm-up steps before timing.
 void BM_Tower(benchmark::State& state) {

@@ -115,12 +115,7 @@ void Engine::RunStarts() {
 
 void Engine::RunList(std::vector<Component*>& list, void (Component::*fn)()) {
     size_t n = list.size();
-    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
-        // Big towers spread their components over memory: fetch ahead so the flag checks
-        // below don't wait on each block in turn.
-        if (i + kAhead < n && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
-        if (i + kAhead / 2 < n && list[i + kAhead / 2]) __builtin_prefetch(list[i + kAhead / 2]->_node);
         Component* c = list[i];
         if (!c || c->_destroyed || !c->_enabled || !c->_started) continue;
         Node* node = c->_node;

@@ -110,7 +110,7 @@ private:
             Log::Error("input script {}: entry {}: {} is not a UI node (skipped)", _name, _entries[_next].index, p.path);
             return false;
         }
-        p.pos = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+        p.pos = RectCentre(r);
         return true;
     }
 

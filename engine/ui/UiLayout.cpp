@@ -94,4 +94,12 @@ bool GetUiScreenRect(const Node* n, ScreenRect& out) {
     return true;
 }
 
+bool GetUiScreenCentre(const Node* n, Vec2& out) {
+    ScreenRect r;
+    if (!n || !n->activeInHierarchy() || n->isDestroying() || !GetUiScreenRect(n, r)) return false;
+    if (r.w < 1 || r.h < 1) return false;
+    out = RectCentre(r);
+    return true;
+}
+
 }  // namespace engine

@@ -31,10 +31,14 @@ Canvas* CanvasOf(const Node* n);
 // The frame of any node below a canvas; false when the node is not under one.
 bool GetUiFrame(const Node* n, UiFrame& out);
 bool GetUiScreenRect(const Node* n, ScreenRect& out);
+// Where a finger would tap a node: the centre of its rect, when it is shown (active, not being
+// destroyed, at least a pixel in size). Bots and scripts aim with this.
+bool GetUiScreenCentre(const Node* n, Vec2& out);
 
 inline bool RectContains(const ScreenRect& r, Vec2 p) {
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
+inline Vec2 RectCentre(const ScreenRect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
 inline ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);

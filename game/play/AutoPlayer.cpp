@@ -40,13 +40,6 @@ UiBasePop* OpenPopup() {
     return nullptr;
 }
 
-bool CentreOf(const engine::Node* n, engine::Vec2& out) {
-    engine::ScreenRect r;
-    if (!n || !n->activeInHierarchy() || !engine::GetUiScreenRect(n, r)) return false;
-    out = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-    return true;
-}
-
 engine::Camera* PlayCamera() {
     if (GameMgr::Instance && GameMgr::Instance->_main) return GameMgr::Instance->_main;
     return engine::Camera::main();
@@ -79,7 +72,7 @@ int TurnsToWidest(const CubeCell& cell) {
 
 void AutoPlayer::Tap(engine::Node* n) {
     engine::Vec2 at;
-    if (!CentreOf(n, at)) return;
+    if (!engine::GetUiScreenCentre(n, at)) return;
     Then(0, [at](engine::Input& in) { in.InjectPointerDown(kPointer, at); });
     Then(1, [at](engine::Input& in) { in.InjectPointerUp(kPointer, at); });
 }

@@ -52,8 +52,6 @@ struct Control {
     bool reachable;  // a press at its centre would reach it
 };
 
-engine::Vec2 Centre(const engine::ScreenRect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
-
 void Roots(engine::Engine& e, std::vector<engine::Node*>& out) {
     if (engine::Scene* s = e.scenes().active()) out.push_back(s->root());
     if (engine::Node* s = e.scenes().survivorsRoot()) out.push_back(s);
@@ -73,7 +71,7 @@ std::vector<Control> VisibleControls(engine::Engine& e) {
             if (!sel || !sel->IsInteractable()) return;
             engine::ScreenRect r;
             if (!engine::GetUiScreenRect(n, r) || r.w < 1 || r.h < 1) return;
-            engine::Vec2 c = Centre(r);
+            engine::Vec2 c = engine::RectCentre(r);
             if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) return;
             bool reachable = router && router->HandlerAt(c) == n;
             out.push_back({n, sel, r, reachable});
@@ -99,15 +97,6 @@ T* FindLive(engine::Engine& e) {
                 if (T* t = n->GetComponent<T>(); t && t->isActiveAndEnabled()) found = t;
         });
     return found;
-}
-
-// The screen centre of a visible node, if it has one.
-bool CentreOf(const engine::Node* n, engine::Vec2& out) {
-    engine::ScreenRect r;
-    if (!n || !n->activeInHierarchy() || n->isDestroying() || !engine::GetUiScreenRect(n, r)) return false;
-    if (r.w < 1 || r.h < 1) return false;
-    out = Centre(r);
-    return true;
 }
 
 const char* const kTexts[] = {
@@ -231,7 +220,7 @@ void Monkey::TapControl(engine::Engine& e) {
         Drag(id, {c.rect.x + RandF(0, c.rect.w), y}, {c.rect.x + RandF(-0.2f, 1.2f) * c.rect.w, y}, Rand(1, 20));
         return;
     }
-    engine::Vec2 at = Centre(c.rect);
+    engine::Vec2 at = engine::RectCentre(c.rect);
     at.x += RandF(-0.2f, 0.2f) * c.rect.w;
     at.y += RandF(-0.2f, 0.2f) * c.rect.h;
     const int how = Rand(0, 19);
@@ -246,7 +235,7 @@ void Monkey::TapControl(engine::Engine& e) {
     if (how == 3 && pool.size() > 1) {
         // Two controls at once: one held by a finger while another finger taps the other.
         const Control& d = pool[static_cast<size_t>(Rand(0, static_cast<int>(pool.size()) - 1))];
-        engine::Vec2 bt = Centre(d.rect);
+        engine::Vec2 bt = engine::RectCentre(d.rect);
         Then(0, [this, at](engine::Input& in) {
             in.InjectPointerDown(0, at);
             _down[0] = at;
@@ -297,7 +286,7 @@ void Monkey::TypeText(engine::Engine&) {
 
 void Monkey::TapNow(engine::Node* n, int hold) {
     engine::Vec2 at;
-    if (!CentreOf(n, at)) return;
+    if (!engine::GetUiScreenCentre(n, at)) return;
     // At the front: this runs from inside a step, before the steps already queued.
     _steps.push_front({hold, [this, at](engine::Input& in) {
                            in.InjectPointerUp(0, at);
@@ -396,7 +385,7 @@ void Monkey::PickAction(engine::Engine& e) {
         if (auto* router = e.Get<engine::PointerRouter>(); router && router->focus()) TypeText(e);
         else if (auto* f = FindLive<engine::InputField>(e)) {
             engine::Vec2 at;
-            if (CentreOf(f->node(), at)) {
+            if (engine::GetUiScreenCentre(f->node(), at)) {
                 Tap(id, at, 2);
                 ++_n.controlTaps;
             }
