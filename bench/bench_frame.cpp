@@ -48,9 +48,11 @@ void BM_FrameVsBare(benchmark::State& st) {
     using Clock = std::chrono::steady_clock;
     for (auto _ : st) {
         double gameNs = 0, bareNs = 0;
+        // A fixed count of frames, so every build measures the same stretch of play (the tower
+        // in play climbs, and the delete line takes its bottom).
+        const int count = live ? 3000 : 20000;
         int frames = 0;
-        const auto end = Clock::now() + std::chrono::milliseconds(live ? 1500 : 800);
-        while (Clock::now() < end) {
+        while (frames < count) {
             auto t0 = Clock::now();
             t.eng->Step(benchsupport::kStep);  // one fixed step per frame
             auto t1 = Clock::now();

@@ -17,4 +17,10 @@ void Component::SetEnabled(bool e) {
     if (auto* eng = Engine::Current()) eng->OnComponentEnabledChanged(this);
 }
 
+void Component::SetUpdating(bool on) {
+    if (_updateOff == !on) return;
+    _updateOff = !on;
+    if (auto* eng = Engine::Current()) eng->OnUpdatingChanged(this);
+}
+
 }  // namespace engine

@@ -64,6 +64,10 @@ public:
     // Enabled and on a node that is active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool isDestroyed() const { return _destroyed; }
+    // Leaves (false) or rejoins (true) the per-frame Update list: a component with nothing to do
+    // each frame then costs nothing. Its other hooks keep coming. Rejoining puts it last.
+    void SetUpdating(bool on);
+    bool updating() const { return !_updateOff; }
 
     // Called once when the component first finds its node active (after prefab refs resolve).
     virtual void Awake() {}
@@ -135,6 +139,8 @@ private:
     bool _enabledState = false;  // last OnEnable/OnDisable state delivered
     bool _destroyed = false;
     bool _enabled = true;
+    bool _updateOff = false;     // asked to stay out of the Update list
+    bool _inUpdateList = false;  // in it now (leaving happens at the end of the frame)
 };
 
 }  // namespace engine

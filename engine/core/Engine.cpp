@@ -40,7 +40,10 @@ Engine::~Engine() {
 
 void Engine::OnComponentAttached(Component* c) {
     _all.push_back(c);
-    if (c->_hooks & kHookUpdate) _update.push_back(c);
+    if (c->_hooks & kHookUpdate) {
+        if (!c->_updateOff) _update.push_back(c);
+        c->_inUpdateList = !c->_updateOff;
+    }
     if (c->_hooks & kHookLateUpdate) _late.push_back(c);
     if (c->_hooks & kHookFixedUpdate) _fixed.push_back(c);
     if (_awakeSuspended > 0) return;
@@ -90,6 +93,26 @@ void Engine::OnComponentEnabledChanged(Component* c) {
     }
 }
 
+void Engine::OnUpdatingChanged(Component* c) {
+    if (c->_destroyed || !(c->_hooks & kHookUpdate)) return;
+    if (c->_updateOff) {
+        _updateListDirty = true;
+    } else if (!c->_inUpdateList) {
+        c->_inUpdateList = true;
+        _update.push_back(c);  // RunList reads by index: safe while it runs
+    }
+}
+
+void Engine::DropResting() {
+    if (!_updateListDirty) return;
+    _updateListDirty = false;
+    std::erase_if(_update, [](Component* c) {
+        if (!c->_updateOff) return false;
+        c->_inUpdateList = false;
+        return true;
+    });
+}
+
 void Engine::ResumeAwake(Node* builtRoot) {
     if (_awakeSuspended > 0) --_awakeSuspended;
     if (_awakeSuspended > 0 || !builtRoot) return;
@@ -113,11 +136,12 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::RunList(std::vector<Component*>& list, void (Component::*fn)()) {
-    size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
+void Engine::RunList(std::vector<Component*>& list, void (Component::*fn)(), bool updateList) {
+    // Components that rejoin the Update list during it run in this frame too (new ones have
+    // not started yet and wait for the next).
+    for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c || c->_destroyed || !c->_enabled || !c->_started) continue;
+        if (!c || c->_destroyed || !c->_enabled || !c->_started || (updateList && c->_updateOff)) continue;
         Node* node = c->_node;
         if (!node->activeInHierarchy() || node->isDestroying()) continue;
         (c->*fn)();
@@ -166,7 +190,7 @@ void Engine::Step(float dt) {
     }
     if (_fixedAccumulator < 0) _fixedAccumulator = 0;
 
-    RunList(_update, &Component::Update);
+    RunList(_update, &Component::Update, true);
     _scheduler.Tick(dt);
     RunStarts();
     RunList(_late, &Component::LateUpdate);
@@ -174,6 +198,7 @@ void Engine::Step(float dt) {
     for (auto& [t, s] : _subsystems) s->Render();
 
     ProcessDestroys();
+    DropResting();
     _scenes->ProcessPending();
     for (auto& [t, s] : _subsystems) s->EndFrame();
 

@@ -58,13 +58,16 @@ public:
     template <class T>
     T* AddSubsystem(std::unique_ptr<T> s) {
         T* raw = s.get();
-        _subsystems.push_back({std::type_index(typeid(T)), std::move(s)});
+        _subsystems.push_back({SubsystemId<T>(), std::move(s)});
         return raw;
     }
+    // Looked up every frame by input and rendering: compares addresses (type_info equality
+    // compares names).
     template <class T>
     T* Get() const {
+        const void* id = SubsystemId<T>();
         for (auto& [t, s] : _subsystems)
-            if (t == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+            if (t == id) return static_cast<T*>(s.get());
         return nullptr;
     }
 
@@ -93,6 +96,7 @@ public:
     void OnActivated(Node* n);    // n became active in hierarchy
     void OnDeactivated(Node* n);  // n stopped being active in hierarchy
     void OnComponentEnabledChanged(Component* c);
+    void OnUpdatingChanged(Component* c);
     // Prefab building holds Awake until references resolve.
     void SuspendAwake() { ++_awakeSuspended; }
     void ResumeAwake(Node* builtRoot);
@@ -106,7 +110,8 @@ public:
 
 private:
     void RunStarts();
-    void RunList(std::vector<Component*>& list, void (Component::*fn)());
+    void RunList(std::vector<Component*>& list, void (Component::*fn)(), bool updateList = false);
+    void DropResting();
     void CallAwakeEnable(Component* c);
     void CallDisable(Component* c);
     void Compact();
@@ -119,7 +124,12 @@ private:
     std::unique_ptr<Resources> _resources;
     std::unique_ptr<SceneManager> _scenes;
     std::unique_ptr<PhysicsWorld> _physics;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> _subsystems;
+    template <class T>
+    static const void* SubsystemId() {
+        static const char id = 0;
+        return &id;
+    }
+    std::vector<std::pair<const void*, std::unique_ptr<Subsystem>>> _subsystems;
 
     std::vector<Component*> _all, _update, _late, _fixed;
     std::vector<Ref<Component>> _startQueue;
@@ -135,6 +145,7 @@ private:
     std::vector<Message> _messages;
     int _awakeSuspended = 0;
     bool _needsCompact = false;
+    bool _updateListDirty = false;  // some components asked to leave the Update list
     float _fixedAccumulator = 0;
     Engine* _previous = nullptr;
 };

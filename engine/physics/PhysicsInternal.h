@@ -97,6 +97,7 @@ public:
     size_t bodyCount() const { return _slots.size(); }
     size_t fixtureCount() const;
     size_t triggerCount() const { return _triggers.size(); }
+    const std::vector<Ref<Rigidbody2D>>& movedBodies() const { return _moved; }
 
     // Contact listener entry points.
     void OnBeginContact(b2Contact* c);
@@ -184,6 +185,8 @@ private:
     std::vector<Collider2D*> _triggers;
     std::vector<FixedJoint2D*> _joints;  // live joints with a finite limit
     std::vector<Ref<Rigidbody2D>> _pendingForces;  // forces waiting for their body's fixtures
+    std::vector<Ref<Rigidbody2D>> _moved;          // awake after a step of this frame
+    uint64_t _movedFrame = ~0ull;
 
     std::vector<Rigidbody2D*> _dirtyBodies;
     std::vector<Collider2D*> _dirtyColliders;

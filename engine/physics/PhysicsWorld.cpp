@@ -708,6 +708,7 @@ void World::NodeMoved(LinkSlot& slot) {
     Node* n = slot.node;
     slot.version = n->transformVersion();
     link.movedStep = _stepNo;
+    if (link.rb) _moved.emplace_back(link.rb);
     Vec3 p = n->position();
     float angle = n->rotationZ() * kDeg2Rad;
     b2Body* b = link.body;
@@ -752,6 +753,10 @@ void World::PullTransform(LinkSlot& slot) {
 void World::Step(float dt) {
     if (!(dt > 0)) return;
     ++_stepNo;
+    if (_movedFrame != _engine.time().frameCount) {
+        _movedFrame = _engine.time().frameCount;
+        _moved.clear();
+    }
 
     // 1. Code moved a body's node: place the body there (a new scale rebuilds its fixtures).
     for (LinkSlot& slot : _slots)
@@ -804,6 +809,7 @@ void World::Step(float dt) {
         if (m.body->IsAwake()) {
             PullTransform(_slots[static_cast<size_t>(m.link->index)]);
             m.link->movedStep = _stepNo + 1;
+            if (m.link->rb) _moved.emplace_back(m.link->rb);
         }
 
     // 6. Joints past their limits.
@@ -1219,5 +1225,6 @@ size_t PhysicsWorld::bodyCount() const { return _impl->bodyCount(); }
 size_t PhysicsWorld::fixtureCount() const { return _impl->fixtureCount(); }
 size_t PhysicsWorld::triggerCount() const { return _impl->triggerCount(); }
 b2World* PhysicsWorld::nativeWorld() { return _impl->native(); }
+const std::vector<Ref<Rigidbody2D>>& PhysicsWorld::movedBodies() const { return _impl->movedBodies(); }
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/PhysicsTypes.h"
 
 class b2World;
@@ -27,6 +28,7 @@ class b2World;
 namespace engine {
 
 class Engine;
+class Rigidbody2D;
 
 namespace physics_detail {
 class World;
@@ -48,6 +50,10 @@ public:
     size_t bodyCount() const;
     size_t fixtureCount() const;
     size_t triggerCount() const;
+
+    // Bodies placed by code or awake after one of this frame's steps (Box2D moved them, or may
+    // still): code that only cares about what moved looks here instead of at every body.
+    const std::vector<Ref<Rigidbody2D>>& movedBodies() const;
 
     // The Box2D world itself, for benchmarks and tools (do not keep its bodies).
     b2World* nativeWorld();

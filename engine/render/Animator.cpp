@@ -270,8 +270,9 @@ bool Animator::isFinished() const {
 }
 
 bool Animator::FireEvents(float from, float to, bool includeFrom) {
-    const uint64_t serial = _serial;
     const State& st = _states[_current];
+    if (st.events.empty()) return true;
+    const uint64_t serial = _serial;
     // Copy: a receiver may replace the states' owner's play state.
     std::vector<Event> due;
     for (const auto& ev : st.events)
@@ -384,9 +385,18 @@ void Animator::Apply(Track& tr, float time) {
         }
         case Property::Color:
         case Property::Alpha: {
-            for (auto& c : target->components()) {
-                auto* ct = dynamic_cast<ColorTarget*>(c.get());
-                if (!ct || c->isDestroyed()) continue;
+            Component* owner = tr.colorOwner.get();
+            if (!owner || owner->isDestroyed() || owner->node() != target) {
+                tr.colorOwner.reset();
+                tr.color = nullptr;
+                for (auto& c : target->components())
+                    if (auto* ct = dynamic_cast<ColorTarget*>(c.get()); ct && !c->isDestroyed()) {
+                        tr.colorOwner = c.get();
+                        tr.color = ct;
+                        break;
+                    }
+            }
+            if (ColorTarget* ct = tr.colorOwner ? tr.color : nullptr) {
                 Color col = ct->GetColor();
                 if (tr.property == Property::Alpha) {
                     col.a = v[0];
@@ -395,7 +405,6 @@ void Animator::Apply(Track& tr, float time) {
                     if (n > 3) col.a = v[3];
                 }
                 ct->SetColor(col);
-                break;
             }
             break;
         }

@@ -39,6 +39,8 @@
 
 namespace engine {
 
+class ColorTarget;
+
 class AnimationEventReceiver {
 public:
     virtual ~AnimationEventReceiver() = default;
@@ -61,6 +63,8 @@ public:
         Property property = Property::LocalPosition;
         std::vector<Key> keys;
         Ref<Node> target;  // resolved on first use
+        Ref<Component> colorOwner;  // the target's colour component, found on first use
+        ColorTarget* color = nullptr;
     };
     struct Event {
         float time = 0;

@@ -149,6 +149,13 @@ void CubeController::Update() {
             isStatic = true;
             SetConstraints(kFreezeAllMotion);
         }
+        // Still, with nothing pending: nothing to do each frame until it moves or the static
+        // or delete line reaches it, which the manager watches for all resting blocks at once.
+        const bool still = isStatic || (fallenDis < 0.1f && body && (GetConstraints() == kFreezeAllMotion || body->IsSleeping()));
+        if (still && !isDamage && !_isGold && !_isStick && cubeType != kStable) {
+            SetUpdating(false);
+            mgr->AddResting(this);
+        }
     } else {
         if (!isStatic && p.y < mgr->GetStaticY()) {
             OnCreate();
@@ -165,6 +172,8 @@ void CubeController::Update() {
         if (engine::Node* guide = mgr->target.get()) guide->SetPosition(np);
     }
 }
+
+void CubeController::Wake() { SetUpdating(true); }
 
 void CubeController::OnCreate() {
     if (isDead) return;
@@ -195,6 +204,7 @@ void CubeController::OnCollisionEnter2D(const engine::Collision2D& c) {
     if (auto* oc = other->GetComponent<CubeController>(); oc && oc->cubeType == kJelly) {
         _others.emplace_back(other);
         _isStick = true;
+        Wake();
     }
     OnCreate();
 }

@@ -79,6 +79,9 @@ public:
     void OnEnd() { dirX = 0; }
     void SetConstraints(int c);
     int GetConstraints() const;
+    // Back to per-frame updates (damage, a joint to make): a frozen block otherwise rests.
+    void Wake();
+    bool _resting = false;  // on the manager's resting list
     static engine::Vec3 GetStableRandomPos(const engine::PolygonCollider2D& col);
 
     // Crack level of an amount of damage: "", "少", "中" or "多".

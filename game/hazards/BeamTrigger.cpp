@@ -55,6 +55,7 @@ void BeamTrigger::Update() {
     if (line) line->SetPosition(1, {hit.point.x, hit.point.y, p.z});
     if (!block->isDamage) {
         block->isDamage = true;
+        block->Wake();  // its damage pause runs in its Update
         block->AddHp(f * damage * 0.1f);
         ++HazardStats::Get().beamHits;
     }

@@ -15,6 +15,7 @@ public:
 
 private:
     float _t = 0;
+    bool _shown = true;  // the pictures may be on: look at them
 };
 
 }  // namespace game

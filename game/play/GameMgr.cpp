@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PropReader.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
@@ -159,6 +160,54 @@ void GameMgr::Update() {
         if (_isOnBirth) CreateCube();
     }
     dangerController->Loop(dt);
+    if (!_resting.empty()) {
+        // A resting block that moved (Box2D or code moved it) needs its Update again.
+        for (const auto& r : engine::Engine::Current()->physics().movedBodies())
+            if (engine::Rigidbody2D* rb = r.get())
+                if (auto* c = rb->node()->GetComponent<CubeController>(); c && c->_resting) c->Wake();
+        if (GetDeleteY() > _restingLowY) SweepResting();
+    }
+}
+
+// How high the delete line may climb before a resting block meets its next line: the delete
+// line itself (frozen blocks), or the static line (the others).
+float GameMgr::RestingKey(const CubeController& c) const {
+    const float y = c.node()->position().y;
+    return c.isStatic ? y : y - (GetStaticY() - GetDeleteY());
+}
+
+void GameMgr::AddResting(CubeController* c) {
+    _restingLowY = std::min(_restingLowY, RestingKey(*c));
+    if (c->_resting) return;
+    c->_resting = true;
+    _resting.emplace_back(c);
+}
+
+void GameMgr::SweepResting() {
+    const float deleteY = GetDeleteY(), staticY = GetStaticY();
+    float low = std::numeric_limits<float>::infinity();
+    std::erase_if(_resting, [&](const engine::Ref<CubeController>& r) {
+        CubeController* c = r.get();
+        if (!c || c->node()->isDestroying()) return true;
+        if (c->updating()) {  // woken: it watches the lines itself again
+            c->_resting = false;
+            return true;
+        }
+        // The lines' rules, as the block's own Update has them.
+        const float y = c->node()->position().y;
+        if (y < deleteY) {
+            c->_resting = false;
+            engine::Destroy(c->node());
+            return true;
+        }
+        if (!c->isStatic && y < staticY) {
+            c->isStatic = true;
+            c->SetConstraints(kFreezeAllMotion);
+        }
+        low = std::min(low, RestingKey(*c));
+        return false;
+    });
+    _restingLowY = low;
 }
 
 void GameMgr::SetPause(bool pause) {

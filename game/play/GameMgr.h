@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,6 +113,9 @@ public:
     void ScaleDown2(float v);
     void OnScales2();
     void SetTargetScale(float i, float x);
+    // Frozen blocks rest out of the Update list; the manager watches the delete line for them.
+    void AddResting(CubeController* c);
+    size_t restingCount() const { return _resting.size(); }
 
     // Spawning.
     void CreateCube();
@@ -151,6 +155,10 @@ public:
 
 private:
     void ChangeUnit();
+    void SweepResting();
+    float RestingKey(const CubeController& c) const;
+    std::vector<engine::Ref<CubeController>> _resting;
+    float _restingLowY = std::numeric_limits<float>::infinity();  // none rests below this
     void RunRewardCallback(bool isNext);
     std::vector<float> _materialFriction;
 };

@@ -55,6 +55,18 @@ public:
     }
 };
 
+// Switches another component's per-frame updates during its own Update.
+class Switcher : public Component {
+    ENGINE_COMPONENT(Switcher)
+public:
+    Component* other = nullptr;
+    bool on = true;
+    void Update() override {
+        if (other) other->SetUpdating(on);
+        other = nullptr;
+    }
+};
+
 struct CoreTest : ::testing::Test {
     std::vector<std::string> events;
     void SetUp() override { g_events = &events; }
@@ -305,4 +317,43 @@ TEST_F(CoreTest, ComponentsCanStartDisabledInAPrefab) {
     p->SetEnabled(true);
     t.Step(1);
     EXPECT_EQ(p->updates, 1);
+}
+
+TEST_F(CoreTest, ComponentsLeaveAndRejoinTheUpdateList) {
+    TestEngine t;
+    auto* sw = t->CreateNode("switcher")->AddComponent<Switcher>();  // updates first
+    auto* p = t->CreateNode("p")->AddComponent<Probe>();
+    t.Step(1, 0.02f);
+    ASSERT_EQ(p->updates, 1);
+
+    p->SetUpdating(false);
+    t.Step(3, 0.02f);
+    EXPECT_EQ(p->updates, 1);
+    EXPECT_EQ(p->fixed, 4) << "other hooks keep coming";
+
+    // Woken by a component earlier in the frame: it runs in that frame, once.
+    sw->other = p;
+    t.Step(1, 0.02f);
+    EXPECT_EQ(p->updates, 2);
+    t.Step(1, 0.02f);
+    EXPECT_EQ(p->updates, 3);
+
+    // Sent away earlier in the frame: it misses that frame.
+    sw->other = p;
+    sw->on = false;
+    t.Step(1, 0.02f);
+    EXPECT_EQ(p->updates, 3);
+
+    // Off and on again before the frame ends: still exactly one Update a frame.
+    p->SetUpdating(true);
+    p->SetUpdating(false);
+    p->SetUpdating(true);
+    t.Step(2, 0.02f);
+    EXPECT_EQ(p->updates, 5);
+    p->SetUpdating(false);
+    t.Step(1, 0.02f);
+    p->SetUpdating(true);
+    p->SetUpdating(true);
+    t.Step(2, 0.02f);
+    EXPECT_EQ(p->updates, 7);
 }

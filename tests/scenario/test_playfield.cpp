@@ -387,6 +387,48 @@ TEST(Lines, BlockBelowTheDeleteLineIsRemoved) {
     EXPECT_TRUE(kept.get());
 }
 
+// A landed block that has come to rest leaves the per-frame updates; the lines, a push and a
+// code move must still reach it in the frame they happen.
+TEST(Lines, RestingBlocksStillMeetTheLinesAndWakeWhenMoved) {
+    Field f;
+    CubeController* c1 = f.WaitFor("c1");
+    ASSERT_NE(c1, nullptr);
+    ASSERT_TRUE(f.Land(c1));
+    CubeController* c2 = f.WaitFor("c2");
+    ASSERT_NE(c2, nullptr);
+    ASSERT_TRUE(f.Land(c2));
+    ASSERT_NE(f.WaitFor("c3"), nullptr);
+    ASSERT_TRUE(f.StepUntil([&] { return !c1->updating() && !c2->updating(); }, 200)) << "both come to rest";
+    ASSERT_FALSE(c1->isStatic);
+
+    // A push: Box2D moves it, and it watches its own fall again.
+    c2->body->AddForce({0, 2}, engine::ForceMode2D::Impulse);
+    EXPECT_TRUE(f.StepUntil([&] { return c2->updating(); }, 2)) << "awake by the next physics step";
+    ASSERT_TRUE(f.StepUntil([&] { return !c1->updating() && !c2->updating(); }, 300)) << "at rest again";
+
+    ParkCamera(f, c2->node()->position().y + 14);  // the static line above both
+    f.Step();
+    for (CubeController* c : {c1, c2}) {
+        EXPECT_TRUE(c->isStatic);
+        EXPECT_EQ(Constraints(c), kFreezeAllMotion);
+        EXPECT_FALSE(c->updating());
+    }
+
+    // The delete line passes the lower one.
+    engine::Ref<engine::Node> low(c1->node()), high(c2->node());
+    ParkCamera(f, c1->node()->position().y + 30.1f);
+    f.Step();
+    EXPECT_FALSE(low.get());
+    ASSERT_TRUE(high.get());
+
+    // With the line just below the other, code moves it under (frozen: Box2D does not).
+    ParkCamera(f, c2->node()->position().y + 29.9f);
+    f.Step(3);
+    ASSERT_TRUE(high.get());
+    c2->node()->SetPosition(c2->node()->position() + engine::Vec3{0, -0.2f, 0});
+    EXPECT_TRUE(f.StepUntil([&] { return !high.get(); }, 3));
+}
+
 TEST(Lines, EmptiedTowerGetsAPlatformNextToTheCamera) {
     Field f;
     ASSERT_EQ(f.m->cubes->childCount(), 1u) << "only the base so far";
