@@ -217,6 +217,7 @@ Component* Node::AttachComponent(std::unique_ptr<Component> c, uint32_t hooks) {
     Component* raw = c.get();
     raw->_node = this;
     raw->_hooks = hooks;
+    _componentHooks |= hooks;
     _components.push_back(std::move(c));
     if (auto* e = Engine::Current()) e->OnComponentAttached(raw);
     return raw;

@@ -123,6 +123,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // Every hook any component ever put on this node has (kHook* bits): physics events skip
+    // nodes nobody listens on without looking at their components.
+    uint32_t componentHooks() const { return _componentHooks; }
     // Removes a component at the end of the frame.
     void RemoveComponent(Component* c);
 
@@ -167,6 +170,7 @@ private:
     Vec3 _localEuler{0, 0, 0};
     Vec3 _localScale{1, 1, 1};
     uint64_t _transformVersion = 1;
+    uint32_t _componentHooks = 0;
     mutable WorldCache _world;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;

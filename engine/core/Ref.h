@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -11,14 +12,18 @@ struct LifeToken {
 // Base of everything a handle can point at (nodes and components).
 class Object {
 public:
-    Object() : _life(std::make_shared<LifeToken>()) {}
+    Object() : _life(std::make_shared<LifeToken>()), _instanceId(++s_lastId) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() { _life->alive = false; }
     const std::shared_ptr<LifeToken>& life() const { return _life; }
+    // Never reused: tells a live object from an earlier one at the same address.
+    uint64_t instanceId() const { return _instanceId; }
 
 private:
     std::shared_ptr<LifeToken> _life;
+    uint64_t _instanceId;
+    static inline uint64_t s_lastId = 0;
 };
 
 // Non-owning handle that knows when its target has been destroyed.

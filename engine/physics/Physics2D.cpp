@@ -20,9 +20,9 @@ void RegisterPhysicsComponents(ComponentRegistry& reg) {
 
 namespace Physics2D {
 
-RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask) {
+RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, const Collider2D* likely) {
     auto* w = physics_detail::CurrentWorld();
-    return w ? w->Raycast(origin, dir, distance, layerMask) : RaycastHit2D{};
+    return w ? w->Raycast(origin, dir, distance, layerMask, likely) : RaycastHit2D{};
 }
 
 std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask) {

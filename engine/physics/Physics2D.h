@@ -22,9 +22,10 @@ void RegisterPhysicsComponents(ComponentRegistry& reg);
 namespace Physics2D {
 
 // Closest solid collider along the ray (dir need not be unit length); a ray that starts
-// inside a shape does not hit that shape.
+// inside a shape does not hit that shape. `likely`, a collider the ray probably hits first
+// (what a ray that moves little hit last time), gives the same answer sooner.
 RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance = std::numeric_limits<float>::infinity(),
-                     uint32_t layerMask = kDefaultLayerMask);
+                     uint32_t layerMask = kDefaultLayerMask, const Collider2D* likely = nullptr);
 // Solid colliders containing the point.
 std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask = kDefaultLayerMask);
 // Solid colliders overlapping a box of size around centre, turned by angle degrees.

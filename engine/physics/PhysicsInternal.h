@@ -85,7 +85,7 @@ public:
     void NoteForce() { _forcesApplied = true; }
 
     // Queries (layerMask tests 1 << node->layer; triggers are never returned).
-    RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask);
+    RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, const Collider2D* likely = nullptr);
     std::vector<Collider2D*> OverlapPointAll(Vec2 p, uint32_t layerMask);
     std::vector<Collider2D*> OverlapBoxAll(Vec2 centre, Vec2 size, float angleDeg, uint32_t layerMask);
 

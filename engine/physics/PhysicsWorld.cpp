@@ -71,12 +71,16 @@ Vec2 MaskAxes(const Rigidbody2D& rb, Vec2 v) {
     return v;
 }
 
-bool Alive(const Collider2D* c) { return c->isActiveAndEnabled(); }
+// Called several times for each trigger event: kept inline.
+inline bool Alive(const Collider2D* c) {
+    const Node* n = c->node();
+    return c->enabled() && !c->isDestroyed() && n && n->activeInHierarchy() && !n->isDestroying();
+}
 
 // Calls f on every live, enabled component of n; stops when n starts being destroyed.
 template <class F>
 void ForEachReceiver(Node* n, uint32_t hook, F&& f) {
-    if (!n || n->isDestroying() || !n->activeInHierarchy()) return;
+    if (!n || !(n->componentHooks() & hook) || n->isDestroying() || !n->activeInHierarchy()) return;
     auto& comps = n->components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
@@ -85,6 +89,20 @@ void ForEachReceiver(Node* n, uint32_t hook, F&& f) {
         f(c);
         if (n->isDestroying()) return;
     }
+}
+
+// Whether a box lies wholly inside a convex piece given in world coordinates.
+bool BoxInside(const b2AABB& b, const b2PolygonShape& s) {
+    const b2Vec2 corners[4] = {b.lowerBound, {b.upperBound.x, b.lowerBound.y}, b.upperBound, {b.lowerBound.x, b.upperBound.y}};
+    for (int i = 0; i < s.m_count; ++i)
+        for (const b2Vec2& p : corners)
+            if (b2Dot(s.m_normals[i], p - s.m_vertices[i]) > 0) return false;
+    return true;
+}
+bool BoxInside(const b2AABB& b, const b2CircleShape& s) {
+    const float dx = std::max(std::fabs(b.lowerBound.x - s.m_p.x), std::fabs(b.upperBound.x - s.m_p.x));
+    const float dy = std::max(std::fabs(b.lowerBound.y - s.m_p.y), std::fabs(b.upperBound.y - s.m_p.y));
+    return dx * dx + dy * dy <= s.m_radius * s.m_radius;
 }
 
 // b2PolygonShape::Set falls back to a unit box on degenerate input; refuse such pieces first.
@@ -992,13 +1010,23 @@ void World::EvaluateTriggers() {
                 }
                 return true;
             }
+            const b2Shape* shape = f->GetShape();
+            bool hit = false;
+            // Wholly inside a piece of the area (a field over the tower): no distance test.
+            if (shape->GetChildCount() == 1) {
+                const b2AABB& box = f->GetAABB(0);
+                for (auto& s : ts->polys)
+                    if ((hit = BoxInside(box, s))) break;
+                if (!hit)
+                    for (auto& s : ts->circles)
+                        if ((hit = BoxInside(box, s))) break;
+            }
             b2Transform id;
             id.SetIdentity();
-            const b2Shape* shape = f->GetShape();
             const b2Transform& xf = body->GetTransform();
-            bool hit = false;
-            for (auto& s : ts->polys)
-                if ((hit = b2TestOverlap(&s, 0, shape, 0, id, xf))) break;
+            if (!hit)
+                for (auto& s : ts->polys)
+                    if ((hit = b2TestOverlap(&s, 0, shape, 0, id, xf))) break;
             if (!hit)
                 for (auto& s : ts->circles)
                     if ((hit = b2TestOverlap(&s, 0, shape, 0, id, xf))) break;
@@ -1124,23 +1152,25 @@ void World::LeaveTriggers(Collider2D* c, bool deliverExits) {
 // ---------------------------------------------------------------------------------------------
 // Queries
 
-RaycastHit2D World::Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask) {
+RaycastHit2D World::Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, const Collider2D* likely) {
     RaycastHit2D hit;
     float len = dir.Length();
     if (!(len > 0) || !(distance > 0) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) return hit;
     Flush();
     float dist = std::min(distance, 1e6f);
     b2Vec2 p1 = B(origin), p2 = B(origin + dir / len * dist);
+    auto passes = [layerMask](const Collider2D* c) {
+        int layer = c->node()->layer;
+        return layer >= 0 && layer <= 31 && (layerMask & (1u << layer)) && !c->node()->isDestroying();
+    };
     struct Cb : b2RayCastCallback {
-        uint32_t mask;
+        decltype(passes)* ok;
         Collider2D* best = nullptr;
         b2Vec2 point, normal;
         float fraction = 1;
         float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
             Collider2D* c = OwnerOf(f);
-            if (!c) return -1;
-            int layer = c->node()->layer;
-            if (layer < 0 || layer > 31 || !(mask & (1u << layer)) || c->node()->isDestroying()) return -1;
+            if (!c || !(*ok)(c)) return -1;
             best = c;
             point = p;
             normal = n;
@@ -1148,8 +1178,31 @@ RaycastHit2D World::Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t laye
             return fr;
         }
     } cb;
-    cb.mask = layerMask;
-    _world->RayCast(&cb, p1, p2);
+    cb.ok = &passes;
+    // The collider this ray most likely hits first: test it alone, then look only nearer than
+    // that (a short stretch, mostly empty) instead of along the whole ray.
+    if (likely && likely->_world == this && likely->isActiveAndEnabled() && passes(likely)) {
+        b2RayCastInput in{p1, p2, 1.0f};
+        for (b2Fixture* f : likely->_fixtures)
+            for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                b2RayCastOutput out;
+                if (!f->RayCast(&out, in, child) || out.fraction >= cb.fraction) continue;
+                cb.best = const_cast<Collider2D*>(likely);
+                cb.fraction = out.fraction;
+                cb.normal = out.normal;
+                cb.point = (1.0f - out.fraction) * p1 + out.fraction * p2;
+            }
+        if (cb.best) {
+            Cb nearer;
+            nearer.ok = &passes;
+            _world->RayCast(&nearer, p1, cb.point);
+            if (nearer.best && nearer.fraction < 1) {
+                nearer.fraction *= cb.fraction;
+                cb = nearer;
+            }
+        }
+    }
+    if (!cb.best) _world->RayCast(&cb, p1, p2);
     if (!cb.best) return hit;
     hit.collider = cb.best;
     hit.point = V(cb.point);

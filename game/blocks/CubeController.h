@@ -105,6 +105,7 @@ private:
     void SetMaterialIndex(int index);
     std::vector<engine::Ref<engine::SpriteRenderer>> _iceViews;
     bool _iceCached = false;
+    float _iceAlpha = -1;  // the alpha the ice pictures were last given
     int _materialIndex = -1;  // the surface material last given to the body
     static constexpr double kLandingLookBack = 0.2;
     std::deque<std::pair<double, engine::Vec3>> _trail;

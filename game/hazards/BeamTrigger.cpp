@@ -2,6 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/PropReader.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -47,7 +48,9 @@ void BeamTrigger::Update() {
     if (line) line->SetPosition(0, p);
     Vec2 u = (m->_main->node()->position().xy() - p.xy()).Normalized();
     Vec2 ray = dir.xy() + u;
-    auto hit = engine::Physics2D::Raycast(p.xy(), ray, kLength, engine::kDefaultLayerMask);
+    // Beams move little from frame to frame: what one hit last is where to look first.
+    auto hit = engine::Physics2D::Raycast(p.xy(), ray, kLength, engine::kDefaultLayerMask, _lastHit.get());
+    _lastHit = hit.collider;
     if (!hit) return;
     CubeController* block = BlockOf(hit.collider);
     if (!block) return;

@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
+class Collider2D;
 class LineRenderer;
 }
 
@@ -27,6 +29,9 @@ public:
     // Every frame unless the play field is paused.
     void Update() override;
     void Deserialize(engine::PropReader& r) override;
+
+private:
+    engine::Ref<engine::Collider2D> _lastHit;
 };
 
 }  // namespace game

@@ -22,12 +22,13 @@ void FreezeTrigger::Deserialize(engine::PropReader& r) {
     r.Read("icePrefab", icePrefab);
 }
 
-void FreezeTrigger::FixedUpdate() { _iced.clear(); }
+void FreezeTrigger::FixedUpdate() { _bodies.NextStep(); }
 
 void FreezeTrigger::OnTriggerStay2D(engine::Collider2D* other) {
     if (!other || other->isTrigger()) return;
-    CubeController* block = _bodies.Get(other).block.get();
-    if (!block || block->node()->isDestroying() || !_iced.insert(block).second) return;
+    const BodyCache::Entry& e = _bodies.Get(other);
+    CubeController* block = e.block.get();
+    if (!block || block->node()->isDestroying() || !_bodies.FirstThisStep(e)) return;
     block->AddTemp(temp * engine::Time::deltaTime());
     engine::Node* ice = block->iceObj.get();
     if (!ice) {
@@ -35,8 +36,20 @@ void FreezeTrigger::OnTriggerStay2D(engine::Collider2D* other) {
         block->iceObj = ice;
         if (ice) FitOverlay(ice, *block);
     } else if (ice->localEulerAngles().z != -block->node()->localEulerAngles().z) {
-        FitOverlay(ice, *block);  // the block turned
+        TurnOverlay(ice, *block);  // the block turned
     }
+}
+
+void FreezeTrigger::TurnOverlay(engine::Node* overlay, const CubeController& block) {
+    // Only the turn changed: the extent stays, its sides swap when the quarter's parity does.
+    const float turn = block.node()->localEulerAngles().z;
+    const int was = static_cast<int>(std::lround(-overlay->localEulerAngles().z / 90.0f)) & 3;
+    const int now = static_cast<int>(std::lround(turn / 90.0f)) & 3;
+    if (was % 2 != now % 2)
+        if (auto* sprite = overlay->GetComponent<engine::SpriteRenderer>();
+            sprite && sprite->drawMode != engine::SpriteRenderer::DrawMode::Simple)
+            sprite->size = {sprite->size.y, sprite->size.x};
+    overlay->SetLocalEulerAngles({0, 0, -turn});
 }
 
 void FreezeTrigger::FitOverlay(engine::Node* overlay, const CubeController& block) {

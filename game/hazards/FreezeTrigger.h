@@ -1,5 +1,4 @@
 #pragma once
-#include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -18,6 +17,8 @@ public:
 
     // Lays the overlay over the block's cells, upright whatever the block's turn.
     static void FitOverlay(engine::Node* overlay, const CubeController& block);
+    // The same after the block turned (cheap: the extent is kept).
+    static void TurnOverlay(engine::Node* overlay, const CubeController& block);
 
     // Every physics step, before the world steps.
     void FixedUpdate() override;
@@ -26,7 +27,6 @@ public:
     void Deserialize(engine::PropReader& r) override;
 
 private:
-    std::unordered_set<CubeController*> _iced;  // blocks iced in this step
     BodyCache _bodies;
 };
 

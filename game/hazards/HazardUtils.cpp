@@ -33,19 +33,73 @@ CubeController* BlockOf(const engine::Collider2D* c) {
     return c->node()->GetComponent<CubeController>();
 }
 
+namespace {
+const void* MarkKey(const BodyCache::Entry& e) {
+    if (engine::Rigidbody2D* b = e.body.get()) return b;
+    if (CubeController* k = e.block.get()) return k;
+    return e.key;
+}
+}  // namespace
+
+size_t BodyCache::Slot(const engine::Collider2D* c) const {
+    const size_t mask = _slots.size() - 1;
+    size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+    while (_slots[i].key && _slots[i].key != c) i = (i + 1) & mask;
+    return i;
+}
+
 const BodyCache::Entry& BodyCache::Get(engine::Collider2D* c) {
-    auto it = _map.find(c);
-    if (it != _map.end() && it->second.collider.get() == c) return it->second;
-    if (_map.size() >= _pruneAt) {
-        // Forget colliders that are gone.
-        std::erase_if(_map, [](const auto& kv) { return !kv.second.collider; });
-        _pruneAt = std::max<size_t>(256, _map.size() * 2);
+    if (_slots.empty()) Rebuild(64);
+    size_t i = Slot(c);
+    Entry& e = _slots[i];
+    if (e.key == c && e.id == c->instanceId()) return e;
+    if (!e.key) {
+        if ((_used + 1) * 2 > _slots.size()) {
+            Rebuild(_slots.size() * 2);
+            return Get(c);
+        }
+        ++_used;
     }
-    Entry e;
-    e.collider = c;
+    e.key = c;
+    e.id = c->instanceId();
     e.body = c->attachedRigidbody();
     e.block = BlockOf(c);
-    return _map[c] = e;
+    e.mark = &_marks[MarkKey(e)];  // map elements stay put while the map grows
+    return e;
+}
+
+void BodyCache::Rebuild(size_t capacity) {
+    std::vector<Entry> old = std::move(_slots);
+    _slots.assign(capacity, Entry{});
+    _used = 0;
+    for (Entry& e : old) {
+        if (!e.key) continue;
+        Entry& to = _slots[Slot(e.key)];
+        to = std::move(e);
+        ++_used;
+    }
+}
+
+void BodyCache::NextStep() {
+    ++_step;
+    if (_used < _pruneAt) return;
+    // Many colliders known: forget those that are gone, and every mark with them (none is of
+    // this step yet).
+    std::vector<Entry> live;
+    for (Entry& e : _slots)
+        if (e.key && (e.body || e.block)) live.push_back(std::move(e));
+    _slots.clear();
+    _marks.clear();
+    size_t capacity = 64;
+    while (capacity < live.size() * 4) capacity *= 2;
+    _slots.assign(capacity, Entry{});
+    _used = 0;
+    for (Entry& e : live) {
+        e.mark = &_marks[MarkKey(e)];
+        _slots[Slot(e.key)] = std::move(e);
+        ++_used;
+    }
+    _pruneAt = std::max<size_t>(256, _used * 2);
 }
 
 const engine::PolygonCollider2D* AreaOf(const engine::Node* area) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -37,16 +39,33 @@ CubeController* BlockOf(const engine::Collider2D* c);
 class BodyCache {
 public:
     struct Entry {
-        engine::Ref<engine::Collider2D> collider;
+        engine::Collider2D* key = nullptr;
+        uint64_t id = 0;  // the collider's instance id: a new collider at the same address is new
         engine::Ref<engine::Rigidbody2D> body;
         engine::Ref<CubeController> block;
+        uint64_t* mark = nullptr;  // the step its body (block, collider) was last taken
     };
     // The collider's body and block (either may be null); looked up again when it was replaced.
     const Entry& Get(engine::Collider2D* c);
+    // A new physics step (from the field's FixedUpdate): forgets colliders that are gone.
+    void NextStep();
+    // True the first time in this step: a field acts once a step on each body, however many
+    // of its colliders are in the area.
+    bool FirstThisStep(const Entry& e) const {
+        if (*e.mark == _step) return false;
+        *e.mark = _step;
+        return true;
+    }
 
 private:
-    std::unordered_map<engine::Collider2D*, Entry> _map;
+    // Open addressing by collider address (asked for every overlap of every step).
+    std::vector<Entry> _slots;
+    size_t _used = 0;
+    std::unordered_map<const void*, uint64_t> _marks;  // by body (else block, else collider)
+    uint64_t _step = 1;
     size_t _pruneAt = 256;
+    size_t Slot(const engine::Collider2D* c) const;
+    void Rebuild(size_t capacity);
 };
 
 // The polygon area of a spawn-area node, or null (with an error line naming the node).

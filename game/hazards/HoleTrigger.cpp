@@ -33,15 +33,16 @@ float HoleTrigger::PullFactor(float m) {
 void HoleTrigger::Awake() { _at = node()->position(); }
 
 void HoleTrigger::FixedUpdate() {
-    _pulled.clear();
+    _bodies.NextStep();
     _at = node()->position();
     if (_dis.size() > 512) std::erase_if(_dis, [](const auto& kv) { return !kv.second; });
 }
 
 void HoleTrigger::OnTriggerStay2D(engine::Collider2D* other) {
     if (_gone || !other || other->isTrigger()) return;
-    engine::Rigidbody2D* body = _bodies.Get(other).body.get();
-    if (!body || !_pulled.insert(body).second) return;
+    const BodyCache::Entry& e = _bodies.Get(other);
+    engine::Rigidbody2D* body = e.body.get();
+    if (!body || !_bodies.FirstThisStep(e)) return;
     engine::Node* b = body->node();
     if (b->isDestroying()) return;
     // The block under the player's finger falls past untouched.

@@ -1,6 +1,5 @@
 #pragma once
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -34,7 +33,6 @@ public:
     void Deserialize(engine::PropReader& r) override;
 
 private:
-    std::unordered_set<engine::Rigidbody2D*> _pulled;  // bodies pulled in this step
     BodyCache _bodies;
     std::unordered_map<engine::Rigidbody2D*, engine::Ref<HoleDis>> _dis;  // found on bodies before
     engine::Vec3 _at;  // where the hole is during this step

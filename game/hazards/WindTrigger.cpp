@@ -28,13 +28,14 @@ void WindTrigger::Init(engine::Vec3 d) {
     }
 }
 
-void WindTrigger::FixedUpdate() { _pushed.clear(); }
+void WindTrigger::FixedUpdate() { _bodies.NextStep(); }
 
 void WindTrigger::OnTriggerStay2D(engine::Collider2D* other) {
     // Only solid colliders are in our area; a trigger here is us standing in someone's area.
     if (!other || other->isTrigger() || force == 0) return;
-    engine::Rigidbody2D* body = _bodies.Get(other).body.get();
-    if (!body || !_pushed.insert(body).second) return;
+    const BodyCache::Entry& e = _bodies.Get(other);
+    engine::Rigidbody2D* body = e.body.get();
+    if (!body || !_bodies.FirstThisStep(e)) return;
     body->AddForce(dir.xy() * force);
 }
 

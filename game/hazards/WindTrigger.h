@@ -1,5 +1,4 @@
 #pragma once
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -35,7 +34,6 @@ public:
 
 private:
     // Bodies already pushed in this step (a body with several colliders is pushed once).
-    std::unordered_set<engine::Rigidbody2D*> _pushed;
     BodyCache _bodies;
 };
 

@@ -337,7 +337,11 @@ TEST_F(PhysicsTest, RaycastTakesTheClosestSolidColliderOnTheMaskedLayers) {
     Node* layer3 = MakeBox("layer3", {4, 0}, {1, 1}, false);
     layer3->layer = 3;
     Node* layer0 = MakeBox("layer0", {6, 0}, {1, 1}, false);
+    Node* off = MakeBox("off", {3, 5}, {1, 1}, false);
     Step();
+    // A hint (the collider the ray most likely hits) never changes the answer.
+    const Collider2D* hints[] = {nullptr, layer3->GetComponent<Collider2D>(), layer0->GetComponent<Collider2D>(),
+                                 trigger->GetComponent<Collider2D>(), off->GetComponent<Collider2D>()};
     struct Case {
         uint32_t mask;
         float distance;
@@ -350,15 +354,17 @@ TEST_F(PhysicsTest, RaycastTakesTheClosestSolidColliderOnTheMaskedLayers) {
         {kDefaultLayerMask, 5.0f, nullptr, 0},
         {0, kInf, nullptr, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mask);
-        RaycastHit2D h = Physics2D::Raycast({0, 0}, {2, 0}, c.distance, c.mask);
-        EXPECT_EQ(c.hit, h.collider ? h.collider->node() : nullptr);
-        if (!c.hit) continue;
-        EXPECT_NEAR(h.distance, c.at, 1e-3f);
-        EXPECT_NEAR(h.point.x, c.at, 1e-3f);
-        EXPECT_NEAR(h.normal.x, -1, 1e-4f);
-    }
+    for (const Case& c : cases)
+        for (const Collider2D* hint : hints) {
+            SCOPED_TRACE(std::to_string(c.mask) + (hint ? " hint " + hint->node()->name : ""));
+            RaycastHit2D h = Physics2D::Raycast({0, 0}, {2, 0}, c.distance, c.mask, hint);
+            EXPECT_EQ(c.hit, h.collider ? h.collider->node() : nullptr);
+            if (!c.hit) continue;
+            EXPECT_NEAR(h.distance, c.at, 1e-3f);
+            EXPECT_NEAR(h.fraction * (c.distance == kInf ? 1e6f : c.distance), c.at, 1e-2f);
+            EXPECT_NEAR(h.point.x, c.at, 1e-3f);
+            EXPECT_NEAR(h.normal.x, -1, 1e-4f);
+        }
     auto inside = Physics2D::OverlapPointAll({6.2f, 0.1f});
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_EQ(inside[0]->node(), layer0);

@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/blocks/CubeController.h"
 #include "game/blocks/TouchPanel.h"
 #include "game/config/DataMgr.h"
@@ -363,6 +364,32 @@ TEST(Fields, IceGrowsPerSecondTwiceAsFastInsideACloud) {
     EXPECT_EQ(fx.CountChildren(gold->node(), "Ice(Clone)"), 1);
     EXPECT_TRUE(gold->iceObj);
     EXPECT_FLOAT_EQ(gold->temp, 0);
+}
+
+// The overlay follows a turning block the cheap way: it must end as a full fit would lay it.
+TEST(Fields, IceOverlayStaysUprightOverATurningBlock) {
+    Field fx;
+    fx.Quiet();
+    fx.Set({"freeze_20"});
+    const Vec3 c = fx.Camera();
+    CubeController* block = fx.Place({c.x, c.y, 0});  // three cells in a row
+    fx.Step(2);
+    engine::Node* ice = block->iceObj.get();
+    ASSERT_NE(ice, nullptr);
+    auto* sprite = ice->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    for (float turn : {90.0f, 93.0f, 180.0f, 270.0f, -90.0f, 0.0f, 4.0f}) {
+        SCOPED_TRACE(turn);
+        block->node()->SetLocalEulerAngles({0, 0, turn});
+        fx.Step(1);
+        const engine::Vec2 size = sprite->size;
+        const engine::Vec3 at = ice->localPosition();
+        EXPECT_FLOAT_EQ(ice->localEulerAngles().z, -turn);
+        FreezeTrigger::FitOverlay(ice, *block);
+        EXPECT_FLOAT_EQ(sprite->size.x, size.x);
+        EXPECT_FLOAT_EQ(sprite->size.y, size.y);
+        EXPECT_EQ(ice->localPosition(), at);
+    }
 }
 
 // ------------------------------------------------------------------------------------------
