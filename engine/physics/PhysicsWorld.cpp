@@ -27,7 +27,7 @@ struct TriggerState {
     bool shapesValid = false;
     uint64_t key = 0;
     Ref<Rigidbody2D> rb;
-    std::vector<Collider2D*> overlaps;  // sorted by address
+    std::vector<Collider2D*> overlaps;  // in the order the last query found them
     int index = -1;                     // slot in World::_triggers
     uint64_t evaluatedStep = 0;         // the step these overlaps were found in
     bool shapesChanged = true;          // the area moved or changed since then
@@ -1004,7 +1004,7 @@ void World::EvaluateTriggers() {
             if (o->node()->isDestroying()) return true;
             // A resting body nobody moved overlaps exactly as it did last step: skip the test.
             if (mayReuse && link && !body->IsAwake() && link->movedStep < ts->evaluatedStep) {
-                if (std::binary_search(ts->overlaps.begin(), ts->overlaps.end(), o)) {
+                if (o->_wasIn == stamp) {
                     o->_stamp = stamp;
                     w->_found.push_back(o);
                 }
@@ -1041,12 +1041,14 @@ void World::EvaluateTriggers() {
     for (Collider2D* t : _triggers) {
         TriggerState& ts = *t->_trigger;
         _found.clear();
+        if (++_stamp == 0) ++_stamp;
+        auto& old = ts.overlaps;
+        for (Collider2D* o : old) o->_wasIn = _stamp;
         const Rigidbody2D* rb = ts.rb.get();
         bool active = Alive(t) && (!rb || rb->simulated());
         if (active) {
             UpdateTriggerShapes(t, ts);
             if (ts.hasShape) {
-                if (++_stamp == 0) ++_stamp;
                 Query q;
                 q.w = this;
                 q.ts = &ts;
@@ -1057,24 +1059,18 @@ void World::EvaluateTriggers() {
                 _world->QueryAABB(&q, ts.aabb);
             }
         }
-        std::sort(_found.begin(), _found.end());
-        // Exits and enters from the sorted old and new lists, then a stay for every overlap.
-        auto& old = ts.overlaps;
-        size_t i = 0, j = 0;
-        while (i < old.size() || j < _found.size()) {
-            if (j == _found.size() || (i < old.size() && old[i] < _found[j])) {
-                --old[i]->_inTriggers;
-                _triggerEvents.push_back({t, old[i], TriggerKind::Exit});
-                ++i;
-            } else if (i == old.size() || _found[j] < old[i]) {
-                ++_found[j]->_inTriggers;
-                _triggerEvents.push_back({t, _found[j], TriggerKind::Enter});
-                ++j;
-            } else {
-                ++i;
-                ++j;
+        // Exits (listed before, not found now), enters (the other way round), then a stay for
+        // every overlap, each in list order (Box2D's query order: the same for the same world).
+        for (Collider2D* o : old)
+            if (o->_stamp != _stamp) {
+                --o->_inTriggers;
+                _triggerEvents.push_back({t, o, TriggerKind::Exit});
             }
-        }
+        for (Collider2D* o : _found)
+            if (o->_wasIn != _stamp) {
+                ++o->_inTriggers;
+                _triggerEvents.push_back({t, o, TriggerKind::Enter});
+            }
         old.swap(_found);
         ts.evaluatedStep = active ? _stepNo : 0;
         ts.shapesChanged = false;
@@ -1136,8 +1132,8 @@ void World::LeaveTriggers(Collider2D* c, bool deliverExits) {
     std::vector<Collider2D*> areas;
     for (Collider2D* t : _triggers) {
         auto& ov = t->_trigger->overlaps;
-        auto it = std::lower_bound(ov.begin(), ov.end(), c);
-        if (it == ov.end() || *it != c) continue;
+        auto it = std::find(ov.begin(), ov.end(), c);
+        if (it == ov.end()) continue;
         ov.erase(it);
         --c->_inTriggers;
         areas.push_back(t);
