@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "game/GameApp.h"
@@ -85,7 +86,7 @@ void BM_TowerFrameWithHazards(benchmark::State& st) {
     for (auto _ : st) {
         double plain = 0, hz = 0, bare = 0;
         size_t beams = 0, left = 0;
-        {
+        if (!getenv("NOPLAIN")) {
             Game g;
             g.BuildTower(blocks);
             g.Step(kSettle);
@@ -102,8 +103,10 @@ void BM_TowerFrameWithHazards(benchmark::State& st) {
             g.m->cubes->GetComponentsInChildren(all);
             g.m->sun->GetComponentsInChildren(all);
             beams = all.size();
-            hz = g.FrameMicros(kFrames, &bare);
+            hz = g.FrameMicros(getenv("NOPLAIN") ? 6000 : kFrames, &bare);
             left = g.m->cubes->childCount();
+            st.counters["fixtures"] = static_cast<double>(g.eng->physics().fixtureCount());
+            st.counters["bodies"] = static_cast<double>(g.eng->physics().bodyCount());
         }
         st.counters["plain_us"] = plain;
         st.counters["hazards_us"] = hz;

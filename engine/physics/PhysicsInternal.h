@@ -204,6 +204,7 @@ private:
     bool _forcesApplied = false;
     std::vector<ContactEvent> _contactEvents;
     std::vector<TriggerEvent> _triggerEvents;
+    std::vector<Component*> _stayReceivers;  // of the trigger whose stays are being delivered
     std::vector<Collider2D*> _found;
     uint32_t _stamp = 0;
     uint64_t _stepNo = 0;

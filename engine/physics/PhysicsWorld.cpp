@@ -994,6 +994,20 @@ void World::EvaluateTriggers() {
         bool triggerStatic;
         bool mayReuse;  // the area and the world's make-up are as they were last step
         uint32_t stamp;
+        Collider2D* trigger;
+        size_t kept = 0;  // found again of those listed from the step before
+        // An overlap: its enter (when new) and its stay, while the collider is at hand.
+        void Found(Collider2D* o) {
+            o->_stamp = stamp;
+            w->_found.push_back(o);
+            if (o->_wasIn == stamp) {
+                ++kept;
+            } else {
+                ++o->_inTriggers;
+                w->_triggerEvents.push_back({trigger, o, TriggerKind::Enter});
+            }
+            w->_triggerEvents.push_back({trigger, o, TriggerKind::Stay});
+        }
         bool ReportFixture(b2Fixture* f) override {
             Collider2D* o = OwnerOf(f);
             if (!o || o->_stamp == stamp) return true;
@@ -1004,10 +1018,7 @@ void World::EvaluateTriggers() {
             if (o->node()->isDestroying()) return true;
             // A resting body nobody moved overlaps exactly as it did last step: skip the test.
             if (mayReuse && link && !body->IsAwake() && link->movedStep < ts->evaluatedStep) {
-                if (o->_wasIn == stamp) {
-                    o->_stamp = stamp;
-                    w->_found.push_back(o);
-                }
+                if (o->_wasIn == stamp) Found(o);
                 return true;
             }
             const b2Shape* shape = f->GetShape();
@@ -1030,10 +1041,7 @@ void World::EvaluateTriggers() {
             if (!hit)
                 for (auto& s : ts->circles)
                     if ((hit = b2TestOverlap(&s, 0, shape, 0, id, xf))) break;
-            if (hit) {
-                o->_stamp = stamp;
-                w->_found.push_back(o);
-            }
+            if (hit) Found(o);
             return true;
         }
     };
@@ -1046,6 +1054,7 @@ void World::EvaluateTriggers() {
         for (Collider2D* o : old) o->_wasIn = _stamp;
         const Rigidbody2D* rb = ts.rb.get();
         bool active = Alive(t) && (!rb || rb->simulated());
+        size_t kept = 0;
         if (active) {
             UpdateTriggerShapes(t, ts);
             if (ts.hasShape) {
@@ -1055,26 +1064,23 @@ void World::EvaluateTriggers() {
                 q.rb = rb;
                 q.triggerStatic = !rb || rb->bodyType() == RigidbodyType2D::Static;
                 q.stamp = _stamp;
+                q.trigger = t;
                 q.mayReuse = !_structureChanged && !ts.shapesChanged && ts.evaluatedStep + 1 == _stepNo;
                 _world->QueryAABB(&q, ts.aabb);
+                kept = q.kept;
             }
         }
-        // Exits (listed before, not found now), enters (the other way round), then a stay for
-        // every overlap, each in list order (Box2D's query order: the same for the same world).
-        for (Collider2D* o : old)
-            if (o->_stamp != _stamp) {
-                --o->_inTriggers;
-                _triggerEvents.push_back({t, o, TriggerKind::Exit});
-            }
-        for (Collider2D* o : _found)
-            if (o->_wasIn != _stamp) {
-                ++o->_inTriggers;
-                _triggerEvents.push_back({t, o, TriggerKind::Enter});
-            }
+        // The query gave enters and stays in its order (Box2D's: the same for the same world);
+        // exits are those listed before and not found now.
+        if (kept < old.size())
+            for (Collider2D* o : old)
+                if (o->_stamp != _stamp) {
+                    --o->_inTriggers;
+                    _triggerEvents.push_back({t, o, TriggerKind::Exit});
+                }
         old.swap(_found);
         ts.evaluatedStep = active ? _stepNo : 0;
         ts.shapesChanged = false;
-        for (Collider2D* o : old) _triggerEvents.push_back({t, o, TriggerKind::Stay});
     }
     _found.clear();
     _structureChanged = false;
@@ -1084,6 +1090,7 @@ void World::DeliverTriggers() {
     auto bodyNode = [](Collider2D* c) {
         return c->_attached && c->_attached->rb ? c->_attached->rb->node() : c->node();
     };
+    const Collider2D* stayFor = nullptr;
     for (size_t i = 0; i < _triggerEvents.size(); ++i) {
         TriggerEvent e = _triggerEvents[i];
         Collider2D* t = e.trigger;
@@ -1097,7 +1104,19 @@ void World::DeliverTriggers() {
                 break;
             case TriggerKind::Stay:
                 if (!Alive(t) || !Alive(o)) break;
-                ForEachReceiver(t->node(), kHookTriggerStay, [&](Component* c) { c->OnTriggerStay2D(o); });
+                // A trigger's stays come in a run: find its receivers once for the run.
+                if (t != stayFor) {
+                    stayFor = t;
+                    _stayReceivers.clear();
+                    if (t->node()->componentHooks() & kHookTriggerStay)
+                        for (auto& c : t->node()->components())
+                            if (c->hooks() & kHookTriggerStay) _stayReceivers.push_back(c.get());
+                }
+                for (Component* c : _stayReceivers) {
+                    if (c->isDestroyed() || !c->enabled()) continue;
+                    c->OnTriggerStay2D(o);
+                    if (!Alive(t) || !Alive(o)) break;
+                }
                 if (!Alive(t) || !Alive(o)) break;
                 ForEachReceiver(bodyNode(o), kHookTriggerStay, [&](Component* c) { c->OnTriggerStay2D(t); });
                 break;

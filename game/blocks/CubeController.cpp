@@ -329,7 +329,7 @@ void CubeController::ApplyIce(float a) {
     }
     // The field adds a little ice every physics step: a change no screen can show (under one
     // step of 8-bit alpha) waits until it adds up.
-    if (std::fabs(a - _iceAlpha) < 1.0f / 255 && a != 0 && a != 1) return;
+    if (a == _iceAlpha || (std::fabs(a - _iceAlpha) < 1.0f / 255 && a != 0 && a != 1)) return;
     _iceAlpha = a;
     for (auto& ref : _iceViews)
         if (engine::SpriteRenderer* ice = ref.get()) ice->color.a = a;
