@@ -726,7 +726,7 @@ void World::NodeMoved(LinkSlot& slot) {
     Node* n = slot.node;
     slot.version = n->transformVersion();
     link.movedStep = _stepNo;
-    if (link.rb) _moved.emplace_back(link.rb);
+    if (link.rb && link.rb->_watchMoves) _moved.emplace_back(link.rb);
     Vec3 p = n->position();
     float angle = n->rotationZ() * kDeg2Rad;
     b2Body* b = link.body;
@@ -827,7 +827,7 @@ void World::Step(float dt) {
         if (m.body->IsAwake()) {
             PullTransform(_slots[static_cast<size_t>(m.link->index)]);
             m.link->movedStep = _stepNo + 1;
-            if (m.link->rb) _moved.emplace_back(m.link->rb);
+            if (m.link->rb && m.link->rb->_watchMoves) _moved.emplace_back(m.link->rb);
         }
 
     // 6. Joints past their limits.
@@ -990,7 +990,7 @@ void World::EvaluateTriggers() {
     struct Query : b2QueryCallback {
         World* w;
         TriggerState* ts;
-        const Rigidbody2D* rb;
+        const b2Body* ownBody;  // of the trigger's rigidbody, if it has one
         bool triggerStatic;
         bool mayReuse;  // the area and the world's make-up are as they were last step
         uint32_t stamp;
@@ -998,6 +998,7 @@ void World::EvaluateTriggers() {
         size_t kept = 0;  // found again of those listed from the step before
         // An overlap: its enter (when new) and its stay, while the collider is at hand.
         void Found(Collider2D* o) {
+            if (o->node()->isDestroying()) return;
             o->_stamp = stamp;
             w->_found.push_back(o);
             if (o->_wasIn == stamp) {
@@ -1012,12 +1013,11 @@ void World::EvaluateTriggers() {
             Collider2D* o = OwnerOf(f);
             if (!o || o->_stamp == stamp) return true;
             b2Body* body = f->GetBody();
-            const BodyLink* link = LinkOf(body);
-            if (rb && link && link->rb == rb) return true;  // the trigger's own body
+            if (body == ownBody) return true;  // the trigger's own body
             if (triggerStatic && body->GetType() == b2_staticBody) return true;
-            if (o->node()->isDestroying()) return true;
             // A resting body nobody moved overlaps exactly as it did last step: skip the test.
-            if (mayReuse && link && !body->IsAwake() && link->movedStep < ts->evaluatedStep) {
+            const BodyLink* link = mayReuse && !body->IsAwake() ? LinkOf(body) : nullptr;
+            if (link && link->movedStep < ts->evaluatedStep) {
                 if (o->_wasIn == stamp) Found(o);
                 return true;
             }
@@ -1061,7 +1061,7 @@ void World::EvaluateTriggers() {
                 Query q;
                 q.w = this;
                 q.ts = &ts;
-                q.rb = rb;
+                q.ownBody = rb ? rb->_link.body : nullptr;
                 q.triggerStatic = !rb || rb->bodyType() == RigidbodyType2D::Static;
                 q.stamp = _stamp;
                 q.trigger = t;

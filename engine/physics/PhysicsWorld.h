@@ -51,8 +51,9 @@ public:
     size_t fixtureCount() const;
     size_t triggerCount() const;
 
-    // Bodies placed by code or awake after one of this frame's steps (Box2D moved them, or may
-    // still): code that only cares about what moved looks here instead of at every body.
+    // Bodies that watch their moves (Rigidbody2D::SetWatchMoves) placed by code or awake after
+    // one of this frame's steps (Box2D moved them, or may still): code that only cares about
+    // what moved looks here instead of at every body.
     const std::vector<Ref<Rigidbody2D>>& movedBodies() const;
 
     // The Box2D world itself, for benchmarks and tools (do not keep its bodies).

@@ -69,6 +69,9 @@ public:
     void Sleep();
     void WakeUp();
     bool IsSleeping() const;
+    // Whether the world lists this body among its moved bodies (PhysicsWorld::movedBodies).
+    void SetWatchMoves(bool on) { _watchMoves = on; }
+    bool watchMoves() const { return _watchMoves; }
     bool IsAwake() const { return !IsSleeping(); }
 
     // The Box2D body, or null before the first physics step after it was enabled. Read from it;
@@ -106,6 +109,7 @@ private:
 
     // Sleep() called: velocity to give back on WakeUp().
     bool _sleptByCall = false;
+    bool _watchMoves = false;
     Vec2 _sleepVelocity;
     float _sleepAngular = 0;
 

@@ -154,6 +154,7 @@ void CubeController::Update() {
         const bool still = isStatic || (fallenDis < 0.1f && body && (GetConstraints() == kFreezeAllMotion || body->IsSleeping()));
         if (still && !isDamage && !_isGold && !_isStick && cubeType != kStable) {
             SetUpdating(false);
+            if (body) body->SetWatchMoves(true);  // a move wakes it
             mgr->AddResting(this);
         }
     } else {
@@ -173,7 +174,10 @@ void CubeController::Update() {
     }
 }
 
-void CubeController::Wake() { SetUpdating(true); }
+void CubeController::Wake() {
+    SetUpdating(true);
+    if (body) body->SetWatchMoves(false);
+}
 
 void CubeController::OnCreate() {
     if (isDead) return;

@@ -41,6 +41,12 @@ const void* MarkKey(const BodyCache::Entry& e) {
 }
 }  // namespace
 
+uint32_t BodyCache::MarkOf(const Entry& e) {
+    auto [it, added] = _marks.try_emplace(MarkKey(e), static_cast<uint32_t>(_markSteps.size()));
+    if (added) _markSteps.push_back(0);
+    return it->second;
+}
+
 size_t BodyCache::Slot(const engine::Collider2D* c) const {
     const size_t mask = _slots.size() - 1;
     size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
@@ -64,7 +70,8 @@ const BodyCache::Entry& BodyCache::Get(engine::Collider2D* c) {
     e.id = c->instanceId();
     e.body = c->attachedRigidbody();
     e.block = BlockOf(c);
-    e.mark = &_marks[MarkKey(e)];  // map elements stay put while the map grows
+    e.note.reset();
+    e.mark = MarkOf(e);
     return e;
 }
 
@@ -94,8 +101,9 @@ void BodyCache::NextStep() {
     while (capacity < live.size() * 4) capacity *= 2;
     _slots.assign(capacity, Entry{});
     _used = 0;
+    _markSteps.clear();
     for (Entry& e : live) {
-        e.mark = &_marks[MarkKey(e)];
+        e.mark = MarkOf(e);
         _slots[Slot(e.key)] = std::move(e);
         ++_used;
     }

@@ -43,7 +43,8 @@ public:
         uint64_t id = 0;  // the collider's instance id: a new collider at the same address is new
         engine::Ref<engine::Rigidbody2D> body;
         engine::Ref<CubeController> block;
-        uint64_t* mark = nullptr;  // the step its body (block, collider) was last taken
+        uint32_t mark = 0;  // slot of the step its body (block, collider) was last taken
+        mutable engine::Ref<engine::Component> note;  // the field's own, per collider
     };
     // The collider's body and block (either may be null); looked up again when it was replaced.
     const Entry& Get(engine::Collider2D* c);
@@ -51,9 +52,10 @@ public:
     void NextStep();
     // True the first time in this step: a field acts once a step on each body, however many
     // of its colliders are in the area.
-    bool FirstThisStep(const Entry& e) const {
-        if (*e.mark == _step) return false;
-        *e.mark = _step;
+    bool FirstThisStep(const Entry& e) {
+        uint64_t& last = _markSteps[e.mark];
+        if (last == _step) return false;
+        last = _step;
         return true;
     }
 
@@ -61,7 +63,9 @@ private:
     // Open addressing by collider address (asked for every overlap of every step).
     std::vector<Entry> _slots;
     size_t _used = 0;
-    std::unordered_map<const void*, uint64_t> _marks;  // by body (else block, else collider)
+    std::unordered_map<const void*, uint32_t> _marks;  // slot by body (else block, else collider)
+    std::vector<uint64_t> _markSteps;
+    uint32_t MarkOf(const Entry& e);
     uint64_t _step = 1;
     size_t _pruneAt = 256;
     size_t Slot(const engine::Collider2D* c) const;

@@ -1,6 +1,7 @@
 #include "game/hazards/HoleTrigger.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -35,7 +36,8 @@ void HoleTrigger::Awake() { _at = node()->position(); }
 void HoleTrigger::FixedUpdate() {
     _bodies.NextStep();
     _at = node()->position();
-    if (_dis.size() > 512) std::erase_if(_dis, [](const auto& kv) { return !kv.second; });
+    // The camera only moves between physics steps.
+    _deleteY = GameMgr::Instance ? GameMgr::Instance->GetDeleteY() : -std::numeric_limits<float>::infinity();
 }
 
 void HoleTrigger::OnTriggerStay2D(engine::Collider2D* other) {
@@ -53,15 +55,14 @@ void HoleTrigger::OnTriggerStay2D(engine::Collider2D* other) {
     // A zero pull (the hazard has ended) must not keep waking the bodies.
     if (m > 0 && DangerHole::per != 0) body->AddForce(v * (body->mass() * PullFactor(m) * DangerHole::per / m));
     if (m < 10) {
-        engine::Ref<HoleDis>& known = _dis[body];
-        HoleDis* hd = known.get();
-        if (!hd) hd = b->GetComponent<HoleDis>();
+        auto* hd = static_cast<HoleDis*>(e.note.get());  // only ever a HoleDis
+        if (!hd || hd->node() != b) hd = b->GetComponent<HoleDis>();
         if (!hd) {
             hd = b->AddComponent<HoleDis>();
             hd->dis = m;
             hd->scale = b->localScale();
         }
-        known = hd;
+        e.note = hd;
         float k = hd->dis > 0 ? std::min(m / hd->dis, 1.0f) : 0.0f;
         Vec3 s = hd->scale * k;
         if (s != b->localScale()) b->SetLocalScale(s);
@@ -72,7 +73,7 @@ void HoleTrigger::OnTriggerStay2D(engine::Collider2D* other) {
         return;
     }
     GameMgr* mgr = GameMgr::Instance;
-    if (mgr && _at.y < mgr->GetDeleteY()) {
+    if (mgr && _at.y < _deleteY) {
         _gone = true;
         engine::Destroy(node());
         mgr->holeCount -= 1;

@@ -1,5 +1,5 @@
 #pragma once
-#include <unordered_map>
+#include <limits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -34,8 +34,8 @@ public:
 
 private:
     BodyCache _bodies;
-    std::unordered_map<engine::Rigidbody2D*, engine::Ref<HoleDis>> _dis;  // found on bodies before
     engine::Vec3 _at;  // where the hole is during this step
+    float _deleteY = -std::numeric_limits<float>::infinity();  // and the delete line
     bool _gone = false;
 };
 
