@@ -90,8 +90,11 @@ private:
     std::unique_ptr<physics_detail::BodyLink> _own;  // static body when no rigidbody
     physics_detail::TriggerState* _trigger = nullptr;
     CompositeCollider2D* _feeding = nullptr;  // composite it is merged into
-    uint32_t _stamp = 0;   // the trigger evaluation that last found it
-    uint32_t _wasIn = 0;   // the trigger evaluation that found it listed from the step before
+    // Trigger evaluation: the pass the masks are of, the areas of that pass it was listed in
+    // from the step before, and those it has been found in now.
+    uint32_t _pass = 0;
+    uint64_t _wasInMask = 0;
+    uint64_t _foundMask = 0;
     int _inTriggers = 0;  // trigger areas that list it as overlapping
     int _allIndex = -1;
     int _queueIndex = -1;  // slot in the world's dirty list

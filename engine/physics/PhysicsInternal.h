@@ -45,6 +45,7 @@ struct BodyLink {
 };
 
 struct TriggerState;  // PhysicsWorld.cpp
+struct TriggerArea;   // PhysicsWorld.cpp
 struct Listener;      // PhysicsWorld.cpp
 
 class World {
@@ -167,6 +168,7 @@ private:
     void PullTransform(LinkSlot& slot);
     void CheckJoints(float dt);
     void EvaluateTriggers();
+    void EvaluateTriggerGroup(size_t first, size_t last);
     void UpdateTriggerShapes(Collider2D* c, TriggerState& ts);
     void DeliverContacts();
     void DeliverTriggers();
@@ -205,7 +207,7 @@ private:
     std::vector<ContactEvent> _contactEvents;
     std::vector<TriggerEvent> _triggerEvents;
     std::vector<Component*> _stayReceivers;  // of the trigger whose stays are being delivered
-    std::vector<Collider2D*> _found;
+    std::vector<TriggerArea> _areas;
     uint32_t _stamp = 0;
     uint64_t _stepNo = 0;
     bool _structureChanged = true;  // bodies or fixtures built since the triggers last looked

@@ -28,9 +28,22 @@ struct TriggerState {
     uint64_t key = 0;
     Ref<Rigidbody2D> rb;
     std::vector<Collider2D*> overlaps;  // in the order the last query found them
+    std::vector<Collider2D*> found;     // this step's, while the query runs
+    bool looked = false;                // active with a shape this step
     int index = -1;                     // slot in World::_triggers
     uint64_t evaluatedStep = 0;         // the step these overlaps were found in
     bool shapesChanged = true;          // the area moved or changed since then
+};
+
+// An area taking part in this step's shared query.
+struct TriggerArea {
+    TriggerState* ts;
+    Collider2D* t;
+    b2AABB aabb;
+    uint64_t bit;            // its bit in the colliders' masks for this pass
+    const b2Body* ownBody;   // of the trigger's rigidbody, if it has one
+    bool triggerStatic;
+    bool mayReuse;           // the area and the world's make-up are as they were last step
 };
 
 struct Listener : b2ContactListener, b2DestructionListener {
@@ -987,103 +1000,144 @@ void World::UpdateTriggerShapes(Collider2D* c, TriggerState& ts) {
 
 void World::EvaluateTriggers() {
     _triggerEvents.clear();
+    // Up to 64 areas at a time share one broadphase query over all of them: each fixture
+    // found is tested against every area it may touch while it is at hand. Masks on the
+    // colliders tell, per area of the pass, what each was listed in and has been found in.
+    for (size_t first = 0; first < _triggers.size(); first += 64)
+        EvaluateTriggerGroup(first, std::min(_triggers.size(), first + 64));
+    _structureChanged = false;
+}
+
+void World::EvaluateTriggerGroup(size_t first, size_t last) {
+    if (++_stamp == 0) ++_stamp;
+    const uint32_t pass = _stamp;
+    auto touch = [pass](Collider2D* o) {
+        if (o->_pass == pass) return;
+        o->_pass = pass;
+        o->_wasInMask = 0;
+        o->_foundMask = 0;
+    };
+    _areas.clear();
+    b2AABB all{};
+    for (size_t k = first; k < last; ++k) {
+        Collider2D* t = _triggers[k];
+        TriggerState& ts = *t->_trigger;
+        const uint64_t bit = 1ull << (k - first);
+        for (Collider2D* o : ts.overlaps) {
+            touch(o);
+            o->_wasInMask |= bit;
+        }
+        ts.found.clear();
+        ts.looked = false;
+        const Rigidbody2D* rb = ts.rb.get();
+        if (!Alive(t) || (rb && !rb->simulated())) continue;
+        UpdateTriggerShapes(t, ts);
+        if (!ts.hasShape) continue;
+        ts.looked = true;
+        TriggerArea a;
+        a.ts = &ts;
+        a.t = t;
+        a.aabb = ts.aabb;
+        a.bit = bit;
+        a.ownBody = rb ? rb->_link.body : nullptr;
+        a.triggerStatic = !rb || rb->bodyType() == RigidbodyType2D::Static;
+        a.mayReuse = !_structureChanged && !ts.shapesChanged && ts.evaluatedStep + 1 == _stepNo;
+        if (_areas.empty()) all = a.aabb;
+        else all.Combine(a.aabb);
+        _areas.push_back(a);
+    }
+
     struct Query : b2QueryCallback {
-        World* w;
-        TriggerState* ts;
-        const b2Body* ownBody;  // of the trigger's rigidbody, if it has one
-        bool triggerStatic;
-        bool mayReuse;  // the area and the world's make-up are as they were last step
-        uint32_t stamp;
-        Collider2D* trigger;
-        size_t kept = 0;  // found again of those listed from the step before
-        // An overlap: its enter (when new) and its stay, while the collider is at hand.
-        void Found(Collider2D* o) {
+        const TriggerArea* areas;
+        size_t count;
+        uint32_t pass;
+        decltype(touch)* touchOf;
+        bool ReportFixture(b2Fixture* f) override {
+            Collider2D* o = OwnerOf(f);
+            if (!o) return true;
+            b2Body* body = f->GetBody();
+            const b2AABB& box = f->GetAABB(0);  // our fixtures are polygons and circles: one child
+            const b2Shape* shape = nullptr;
+            for (size_t i = 0; i < count; ++i) {
+                const TriggerArea& a = areas[i];
+                if (!b2TestOverlap(a.aabb, box)) continue;
+                if (o->_pass == pass && (o->_foundMask & a.bit)) continue;  // another fixture of it was
+                if (body == a.ownBody) continue;  // the trigger's own body
+                if (a.triggerStatic && body->GetType() == b2_staticBody) continue;
+                const TriggerState& ts = *a.ts;
+                // A resting body nobody moved overlaps exactly as it did last step: skip the test.
+                if (a.mayReuse && !body->IsAwake()) {
+                    const BodyLink* link = LinkOf(body);
+                    if (link && link->movedStep < ts.evaluatedStep) {
+                        if (o->_pass == pass && (o->_wasInMask & a.bit)) Found(o, a);
+                        continue;
+                    }
+                }
+                // Wholly inside a piece of the area (a field over the tower): no distance test.
+                bool hit = false;
+                for (auto& s : ts.polys)
+                    if ((hit = BoxInside(box, s))) break;
+                if (!hit)
+                    for (auto& s : ts.circles)
+                        if ((hit = BoxInside(box, s))) break;
+                if (!hit) {
+                    if (!shape) shape = f->GetShape();
+                    b2Transform id;
+                    id.SetIdentity();
+                    const b2Transform& xf = body->GetTransform();
+                    for (auto& s : ts.polys)
+                        if ((hit = b2TestOverlap(&s, 0, shape, 0, id, xf))) break;
+                    if (!hit)
+                        for (auto& s : ts.circles)
+                            if ((hit = b2TestOverlap(&s, 0, shape, 0, id, xf))) break;
+                }
+                if (hit) Found(o, a);
+            }
+            return true;
+        }
+        void Found(Collider2D* o, const TriggerArea& a) {
             if (o->node()->isDestroying()) return;
-            o->_stamp = stamp;
-            w->_found.push_back(o);
-            if (o->_wasIn == stamp) {
+            (*touchOf)(o);
+            o->_foundMask |= a.bit;
+            a.ts->found.push_back(o);
+        }
+    };
+    if (!_areas.empty()) {
+        Query q;
+        q.areas = _areas.data();
+        q.count = _areas.size();
+        q.pass = pass;
+        q.touchOf = &touch;
+        _world->QueryAABB(&q, all);
+    }
+
+    // Per area: enters and stays in the query's order (Box2D's: the same for the same world),
+    // then exits, those listed before and not found now.
+    for (size_t k = first; k < last; ++k) {
+        Collider2D* t = _triggers[k];
+        TriggerState& ts = *t->_trigger;
+        const uint64_t bit = 1ull << (k - first);
+        size_t kept = 0;
+        for (Collider2D* o : ts.found) {
+            if (o->_wasInMask & bit) {
                 ++kept;
             } else {
                 ++o->_inTriggers;
-                w->_triggerEvents.push_back({trigger, o, TriggerKind::Enter});
+                _triggerEvents.push_back({t, o, TriggerKind::Enter});
             }
-            w->_triggerEvents.push_back({trigger, o, TriggerKind::Stay});
+            _triggerEvents.push_back({t, o, TriggerKind::Stay});
         }
-        bool ReportFixture(b2Fixture* f) override {
-            Collider2D* o = OwnerOf(f);
-            if (!o || o->_stamp == stamp) return true;
-            b2Body* body = f->GetBody();
-            if (body == ownBody) return true;  // the trigger's own body
-            if (triggerStatic && body->GetType() == b2_staticBody) return true;
-            // A resting body nobody moved overlaps exactly as it did last step: skip the test.
-            const BodyLink* link = mayReuse && !body->IsAwake() ? LinkOf(body) : nullptr;
-            if (link && link->movedStep < ts->evaluatedStep) {
-                if (o->_wasIn == stamp) Found(o);
-                return true;
-            }
-            const b2Shape* shape = f->GetShape();
-            bool hit = false;
-            // Wholly inside a piece of the area (a field over the tower): no distance test.
-            if (shape->GetChildCount() == 1) {
-                const b2AABB& box = f->GetAABB(0);
-                for (auto& s : ts->polys)
-                    if ((hit = BoxInside(box, s))) break;
-                if (!hit)
-                    for (auto& s : ts->circles)
-                        if ((hit = BoxInside(box, s))) break;
-            }
-            b2Transform id;
-            id.SetIdentity();
-            const b2Transform& xf = body->GetTransform();
-            if (!hit)
-                for (auto& s : ts->polys)
-                    if ((hit = b2TestOverlap(&s, 0, shape, 0, id, xf))) break;
-            if (!hit)
-                for (auto& s : ts->circles)
-                    if ((hit = b2TestOverlap(&s, 0, shape, 0, id, xf))) break;
-            if (hit) Found(o);
-            return true;
-        }
-    };
-
-    for (Collider2D* t : _triggers) {
-        TriggerState& ts = *t->_trigger;
-        _found.clear();
-        if (++_stamp == 0) ++_stamp;
-        auto& old = ts.overlaps;
-        for (Collider2D* o : old) o->_wasIn = _stamp;
-        const Rigidbody2D* rb = ts.rb.get();
-        bool active = Alive(t) && (!rb || rb->simulated());
-        size_t kept = 0;
-        if (active) {
-            UpdateTriggerShapes(t, ts);
-            if (ts.hasShape) {
-                Query q;
-                q.w = this;
-                q.ts = &ts;
-                q.ownBody = rb ? rb->_link.body : nullptr;
-                q.triggerStatic = !rb || rb->bodyType() == RigidbodyType2D::Static;
-                q.stamp = _stamp;
-                q.trigger = t;
-                q.mayReuse = !_structureChanged && !ts.shapesChanged && ts.evaluatedStep + 1 == _stepNo;
-                _world->QueryAABB(&q, ts.aabb);
-                kept = q.kept;
-            }
-        }
-        // The query gave enters and stays in its order (Box2D's: the same for the same world);
-        // exits are those listed before and not found now.
-        if (kept < old.size())
-            for (Collider2D* o : old)
-                if (o->_stamp != _stamp) {
+        if (kept < ts.overlaps.size())
+            for (Collider2D* o : ts.overlaps)
+                if (!(o->_foundMask & bit)) {
                     --o->_inTriggers;
                     _triggerEvents.push_back({t, o, TriggerKind::Exit});
                 }
-        old.swap(_found);
-        ts.evaluatedStep = active ? _stepNo : 0;
+        ts.overlaps.swap(ts.found);
+        ts.found.clear();
+        ts.evaluatedStep = ts.looked ? _stepNo : 0;
         ts.shapesChanged = false;
     }
-    _found.clear();
-    _structureChanged = false;
 }
 
 void World::DeliverTriggers() {

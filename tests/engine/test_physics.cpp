@@ -216,6 +216,32 @@ TEST_F(PhysicsTest, BodyFallingThroughAnAreaGetsEnterStaysExit) {
     }
 }
 
+// More areas than one evaluation pass takes (64), all over the same spot, and a block of
+// several fixtures falling through them: every area keeps its own account.
+TEST_F(PhysicsTest, ManyAreasAtOnceEachSeeOneEnterTheirStaysAndOneExit) {
+    std::vector<Recorder*> areas;
+    for (int i = 0; i < 70; ++i) {
+        Node* area = MakeBox("area" + std::to_string(i), {0.01f * static_cast<float>(i % 3), 0}, {4, 1}, false);
+        area->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+        areas.push_back(Record(area));
+    }
+    Node* block = MakeBlock({{0, 0}, {1, 0}, {0, 1}}, {0, 3}, 1);  // an L: two fixtures
+    Recorder* blockRec = Record(block);
+    Step(150);
+    ASSERT_GE(block->GetComponent<Collider2D>()->fixtureCount(), 2);
+    for (Recorder* rec : areas) {
+        SCOPED_TRACE(rec->node()->name);
+        ASSERT_GE(rec->events.size(), 3u);
+        EXPECT_EQ(rec->Count("enter"), 1);
+        EXPECT_EQ(rec->Count("exit"), 1);
+        EXPECT_EQ(rec->events.front().kind, "enter");
+        EXPECT_EQ(rec->events.back().kind, "exit");
+        EXPECT_EQ(rec->Count("stay"), rec->events.back().step - rec->events.front().step);
+    }
+    EXPECT_EQ(blockRec->Count("enter"), 70);
+    EXPECT_EQ(blockRec->Count("exit"), 70);
+}
+
 TEST_F(PhysicsTest, RestingFrozenAndSleepingBodiesStayInAreaAndExitsReachTheSurvivor) {
     Node* ground = Ground();
     Node* area = MakeBox("area", {0, 1}, {10, 2}, false);
