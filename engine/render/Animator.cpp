@@ -247,6 +247,7 @@ void Animator::Play(const std::string& state, float normalizedTime) {
     _fresh = true;
     _explicitPlay = true;
     ++_serial;
+    SetUpdating(true);
 }
 
 std::string Animator::currentStateName() const { return _current >= 0 ? _states[_current].name : std::string(); }
@@ -328,7 +329,10 @@ void Animator::Advance(float dt) {
         --_chainDepth;
         return;
     }
+    const uint64_t serial = _serial;
     Sample();
+    // The end of a state with nothing after it: the pose holds, nothing to do until the next Play.
+    if (_serial == serial && t1 >= st->length && st->next.empty()) SetUpdating(false);
 }
 
 void Animator::Sample() {

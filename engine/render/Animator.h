@@ -9,7 +9,8 @@
 //     "states": [
 //       { "name": "enter",
 //         "length": 0.5,         // seconds; when missing, the last key or event time
-//         "loop": false,         // a finished state holds its last pose...
+//         "loop": false,         // a finished state holds its last pose (applied once
+//                                //   at its end; the animator rests until the next Play)...
 //         "next": "idle",        // ...or, when given, plays this state next
 //         "speed": 1,
 //         "tracks": [

@@ -354,6 +354,16 @@ TEST_F(RenderTest, AnimatorStatesTweenAndFireEventsOnTime) {
     EXPECT_FLOAT_EQ(anim->normalizedTime(), 1.0f);
     EXPECT_TRUE(anim->isFinished());
     EXPECT_FLOAT_EQ(n->localScale().y, 2.0f);
+    EXPECT_FALSE(anim->updating()) << "a finished pose holds without per-frame work";
+
+    // Played again from a rest: it runs from the start.
+    anim->Play("open");
+    EXPECT_TRUE(anim->updating());
+    te->Step(2, 0.125f);
+    EXPECT_FLOAT_EQ(n->localScale().x, 1.0f);
+    te->Step(2, 0.125f);
+    EXPECT_FALSE(anim->updating());
+    log->got.clear();
 
     // A looping state fires its event once per loop.
     anim->Play("blink");
