@@ -168,7 +168,7 @@ private:
     void PullTransform(LinkSlot& slot);
     void CheckJoints(float dt);
     void EvaluateTriggers();
-    void EvaluateTriggerGroup(size_t first, size_t last);
+    void EvaluateTriggerGroup(size_t first, size_t last, bool carry);
     void UpdateTriggerShapes(Collider2D* c, TriggerState& ts);
     void DeliverContacts();
     void DeliverTriggers();
@@ -208,6 +208,8 @@ private:
     std::vector<TriggerEvent> _triggerEvents;
     std::vector<Component*> _stayReceivers;  // of the trigger whose stays are being delivered
     std::vector<TriggerArea> _areas;
+    bool _triggerSlotsMoved = true;  // areas added or removed since the last evaluation
+    uint32_t _lastPass = 0;
     uint32_t _stamp = 0;
     uint64_t _stepNo = 0;
     bool _structureChanged = true;  // bodies or fixtures built since the triggers last looked

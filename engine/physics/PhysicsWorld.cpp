@@ -29,6 +29,7 @@ struct TriggerState {
     Ref<Rigidbody2D> rb;
     std::vector<Collider2D*> overlaps;  // in the order the last query found them
     std::vector<Collider2D*> found;     // this step's, while the query runs
+    bool upright = false;               // one unturned rectangle: its box is the shape
     bool looked = false;                // active with a shape this step
     int index = -1;                     // slot in World::_triggers
     uint64_t evaluatedStep = 0;         // the step these overlaps were found in
@@ -644,6 +645,7 @@ void World::SyncCollider(Collider2D* c) {
         if (!c->_trigger) {
             c->_trigger = new TriggerState();
             AddIndexed(_triggers, c, c->_trigger->index);
+            _triggerSlotsMoved = true;
         }
         c->_trigger->shapesValid = false;
         c->_trigger->rb = c->attachedRigidbody();
@@ -996,6 +998,12 @@ void World::UpdateTriggerShapes(Collider2D* c, TriggerState& ts) {
     }
     for (auto& s : ts.polys) grow(s);
     for (auto& s : ts.circles) grow(s);
+    ts.upright = ts.polys.size() == 1 && ts.circles.empty() && ts.polys[0].m_count == 4;
+    if (ts.upright)
+        for (int i = 0; i < 4; ++i) {
+            const b2Vec2& n = ts.polys[0].m_normals[i];
+            ts.upright = ts.upright && (n.x == 0 || n.y == 0);
+        }
 }
 
 void World::EvaluateTriggers() {
@@ -1003,18 +1011,23 @@ void World::EvaluateTriggers() {
     // Up to 64 areas at a time share one broadphase query over all of them: each fixture
     // found is tested against every area it may touch while it is at hand. Masks on the
     // colliders tell, per area of the pass, what each was listed in and has been found in.
+    // One pass, with the same areas in the same slots as the last: each collider's found mask
+    // from it is what it was listed in (else every listed collider is marked first).
+    const bool carry = !_triggerSlotsMoved && _triggers.size() <= 64;
     for (size_t first = 0; first < _triggers.size(); first += 64)
-        EvaluateTriggerGroup(first, std::min(_triggers.size(), first + 64));
+        EvaluateTriggerGroup(first, std::min(_triggers.size(), first + 64), carry);
+    _triggerSlotsMoved = _triggers.size() > 64;
     _structureChanged = false;
 }
 
-void World::EvaluateTriggerGroup(size_t first, size_t last) {
+void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
     if (++_stamp == 0) ++_stamp;
-    const uint32_t pass = _stamp;
-    auto touch = [pass](Collider2D* o) {
+    const uint32_t pass = _stamp, lastPass = carry ? _lastPass : 0;
+    _lastPass = pass;
+    auto touch = [pass, lastPass](Collider2D* o) {
         if (o->_pass == pass) return;
+        o->_wasInMask = lastPass && o->_pass == lastPass ? o->_foundMask : 0;
         o->_pass = pass;
-        o->_wasInMask = 0;
         o->_foundMask = 0;
     };
     _areas.clear();
@@ -1023,10 +1036,11 @@ void World::EvaluateTriggerGroup(size_t first, size_t last) {
         Collider2D* t = _triggers[k];
         TriggerState& ts = *t->_trigger;
         const uint64_t bit = 1ull << (k - first);
-        for (Collider2D* o : ts.overlaps) {
-            touch(o);
-            o->_wasInMask |= bit;
-        }
+        if (!carry)
+            for (Collider2D* o : ts.overlaps) {
+                touch(o);
+                o->_wasInMask |= bit;
+            }
         ts.found.clear();
         ts.looked = false;
         const Rigidbody2D* rb = ts.rb.get();
@@ -1042,10 +1056,13 @@ void World::EvaluateTriggerGroup(size_t first, size_t last) {
         a.ownBody = rb ? rb->_link.body : nullptr;
         a.triggerStatic = !rb || rb->bodyType() == RigidbodyType2D::Static;
         a.mayReuse = !_structureChanged && !ts.shapesChanged && ts.evaluatedStep + 1 == _stepNo;
-        if (_areas.empty()) all = a.aabb;
-        else all.Combine(a.aabb);
         _areas.push_back(a);
     }
+    // Areas with something in them last step share the query; the rest (clouds far from the
+    // tower) look alone, so the fixtures of the tower are not tested against them one by one.
+    const size_t busy = static_cast<size_t>(std::stable_partition(_areas.begin(), _areas.end(), [](const TriggerArea& a) {
+                                                return !a.ts->overlaps.empty();
+                                            }) - _areas.begin());
 
     struct Query : b2QueryCallback {
         const TriggerArea* areas;
@@ -1055,13 +1072,14 @@ void World::EvaluateTriggerGroup(size_t first, size_t last) {
         bool ReportFixture(b2Fixture* f) override {
             Collider2D* o = OwnerOf(f);
             if (!o) return true;
+            (*touchOf)(o);
             b2Body* body = f->GetBody();
             const b2AABB& box = f->GetAABB(0);  // our fixtures are polygons and circles: one child
             const b2Shape* shape = nullptr;
             for (size_t i = 0; i < count; ++i) {
                 const TriggerArea& a = areas[i];
                 if (!b2TestOverlap(a.aabb, box)) continue;
-                if (o->_pass == pass && (o->_foundMask & a.bit)) continue;  // another fixture of it was
+                if (o->_foundMask & a.bit) continue;  // another fixture of it was
                 if (body == a.ownBody) continue;  // the trigger's own body
                 if (a.triggerStatic && body->GetType() == b2_staticBody) continue;
                 const TriggerState& ts = *a.ts;
@@ -1069,14 +1087,18 @@ void World::EvaluateTriggerGroup(size_t first, size_t last) {
                 if (a.mayReuse && !body->IsAwake()) {
                     const BodyLink* link = LinkOf(body);
                     if (link && link->movedStep < ts.evaluatedStep) {
-                        if (o->_pass == pass && (o->_wasInMask & a.bit)) Found(o, a);
+                        if (o->_wasInMask & a.bit) Found(o, a);
                         continue;
                     }
                 }
                 // Wholly inside a piece of the area (a field over the tower): no distance test.
                 bool hit = false;
-                for (auto& s : ts.polys)
-                    if ((hit = BoxInside(box, s))) break;
+                if (ts.upright)
+                    hit = box.lowerBound.x >= a.aabb.lowerBound.x && box.lowerBound.y >= a.aabb.lowerBound.y &&
+                          box.upperBound.x <= a.aabb.upperBound.x && box.upperBound.y <= a.aabb.upperBound.y;
+                else
+                    for (auto& s : ts.polys)
+                        if ((hit = BoxInside(box, s))) break;
                 if (!hit)
                     for (auto& s : ts.circles)
                         if ((hit = BoxInside(box, s))) break;
@@ -1097,19 +1119,22 @@ void World::EvaluateTriggerGroup(size_t first, size_t last) {
         }
         void Found(Collider2D* o, const TriggerArea& a) {
             if (o->node()->isDestroying()) return;
-            (*touchOf)(o);
             o->_foundMask |= a.bit;
             a.ts->found.push_back(o);
         }
     };
-    if (!_areas.empty()) {
+    auto query = [&](size_t from, size_t count) {
         Query q;
-        q.areas = _areas.data();
-        q.count = _areas.size();
+        q.areas = _areas.data() + from;
+        q.count = count;
         q.pass = pass;
         q.touchOf = &touch;
-        _world->QueryAABB(&q, all);
-    }
+        b2AABB box = _areas[from].aabb;
+        for (size_t i = from + 1; i < from + count; ++i) box.Combine(_areas[i].aabb);
+        _world->QueryAABB(&q, box);
+    };
+    if (busy > 0) query(0, busy);
+    for (size_t i = busy; i < _areas.size(); ++i) query(i, 1);
 
     // Per area: enters and stays in the query's order (Box2D's: the same for the same world),
     // then exits, those listed before and not found now.
@@ -1129,7 +1154,7 @@ void World::EvaluateTriggerGroup(size_t first, size_t last) {
         }
         if (kept < ts.overlaps.size())
             for (Collider2D* o : ts.overlaps)
-                if (!(o->_foundMask & bit)) {
+                if (o->_pass != pass || !(o->_foundMask & bit)) {
                     --o->_inTriggers;
                     _triggerEvents.push_back({t, o, TriggerKind::Exit});
                 }
@@ -1187,6 +1212,7 @@ void World::DropTrigger(Collider2D* c, bool deliverExits) {
     TriggerState* ts = c->_trigger;
     if (!ts) return;
     RemoveIndexed(_triggers, ts->index, [](Collider2D* x) -> int& { return x->_trigger->index; });
+    _triggerSlotsMoved = true;
     c->_trigger = nullptr;
     std::vector<Collider2D*> overlaps = std::move(ts->overlaps);
     delete ts;
@@ -1212,6 +1238,8 @@ void World::LeaveTriggers(Collider2D* c, bool deliverExits) {
         areas.push_back(t);
     }
     c->_inTriggers = 0;
+    c->_pass = 0;  // listed nowhere now
+    c->_foundMask = 0;
     if (!deliverExits) return;
     // The collider is going: the areas it was in hear so now, while it still exists.
     for (Collider2D* t : areas)

@@ -242,6 +242,48 @@ TEST_F(PhysicsTest, ManyAreasAtOnceEachSeeOneEnterTheirStaysAndOneExit) {
     EXPECT_EQ(blockRec->Count("exit"), 70);
 }
 
+// Areas coming and going between steps, and a collider switched off and on inside them:
+// each area's account of who is in it stays right (the evaluation carries it from step to step).
+TEST_F(PhysicsTest, AreasComingAndGoingKeepEveryAccountStraight) {
+    Ground();
+    auto makeArea = [&](const std::string& name) {
+        Node* n = MakeBox(name, {0, 1}, {10, 2}, false);
+        n->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+        return n;
+    };
+    Node* a = makeArea("a");
+    Node* b = makeArea("b");
+    Recorder* ra = Record(a);
+    Recorder* rb = Record(b);
+    Node* box = MakeBox("box", {2, 0.5f}, {1, 1}, true);
+    auto* col = box->GetComponent<BoxCollider2D>();
+    Step(5);
+    Node* c = makeArea("c");
+    Recorder* rc = Record(c);
+    Step(5);
+    e.Destroy(a);
+    Step(5);
+    EXPECT_EQ(ra->Count("enter", col), 1);
+    EXPECT_EQ(rb->Count("enter", col), 1);
+    EXPECT_EQ(rc->Count("enter", col), 1);
+    EXPECT_EQ(rb->Count("stay", col), 15);
+    EXPECT_EQ(rc->Count("stay", col), 10);
+
+    // Switched off: it leaves both; on again (before the next step): it enters both again, once.
+    col->SetEnabled(false);
+    col->SetEnabled(true);
+    Step(3);
+    for (Recorder* r : {rb, rc}) {
+        EXPECT_EQ(r->Count("exit", col), 1);
+        EXPECT_EQ(r->Count("enter", col), 2);
+    }
+    // Moved out by code: one exit each.
+    box->SetPosition({30, 0.5f, 0});
+    Step(3);
+    for (Recorder* r : {rb, rc}) EXPECT_EQ(r->Count("exit", col), 2);
+    EXPECT_EQ(rb->Count("stay", col), 15 + 3) << "none after it left";
+}
+
 TEST_F(PhysicsTest, RestingFrozenAndSleepingBodiesStayInAreaAndExitsReachTheSurvivor) {
     Node* ground = Ground();
     Node* area = MakeBox("area", {0, 1}, {10, 2}, false);
