@@ -29,13 +29,18 @@ void FreezeTrigger::OnTriggerStay2D(engine::Collider2D* other) {
     const BodyCache::Entry& e = _bodies.Get(other);
     CubeController* block = e.block.get();
     if (!block || block->node()->isDestroying() || !_bodies.FirstThisStep(e)) return;
+    // Unmoved since the last step: it did not turn; once full of ice it has nothing to gain.
+    const uint64_t version = block->node()->transformVersion();
+    const bool still = version == e.version;
+    e.version = version;
+    if (still && block->temp >= 100 && block->iceObj) return;
     block->AddTemp(temp * engine::Time::deltaTime());
     engine::Node* ice = block->iceObj.get();
     if (!ice) {
         ice = InstantiateTemplate(icePrefab.get(), block->node());
         block->iceObj = ice;
         if (ice) FitOverlay(ice, *block);
-    } else if (ice->localEulerAngles().z != -block->node()->localEulerAngles().z) {
+    } else if (!still && ice->localEulerAngles().z != -block->node()->localEulerAngles().z) {
         TurnOverlay(ice, *block);  // the block turned
     }
 }

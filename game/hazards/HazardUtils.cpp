@@ -71,6 +71,7 @@ const BodyCache::Entry& BodyCache::Get(engine::Collider2D* c) {
     e.body = c->attachedRigidbody();
     e.block = BlockOf(c);
     e.note.reset();
+    e.version = 0;
     e.mark = MarkOf(e);
     return e;
 }

@@ -45,6 +45,7 @@ public:
         engine::Ref<CubeController> block;
         uint32_t mark = 0;  // slot of the step its body (block, collider) was last taken
         mutable engine::Ref<engine::Component> note;  // the field's own, per collider
+        mutable uint64_t version = 0;                 // the field's own: a transform version seen
     };
     // The collider's body and block (either may be null); looked up again when it was replaced.
     const Entry& Get(engine::Collider2D* c);
