@@ -345,13 +345,18 @@ void ParkCamera(Field& f, float y) {
     cam->SetPosition({cam->position().x, y, cam->position().z});
 }
 
+// The first block landed and the second on its way.
+bool FirstLandedSecondComing(Field& f, CubeController*& c1, CubeController*& c2) {
+    c1 = f.WaitFor("c1");
+    if (!c1 || !f.Land(c1)) return false;
+    c2 = f.WaitFor("c2");
+    return c2 != nullptr;
+}
+
 TEST(Lines, StaticLineFreezesRestingBlocksAndReleasesFallingOnes) {
     Field f;
-    CubeController* c1 = f.WaitFor("c1");
-    ASSERT_NE(c1, nullptr);
-    ASSERT_TRUE(f.Land(c1));
-    CubeController* c2 = f.WaitFor("c2");
-    ASSERT_NE(c2, nullptr);
+    CubeController *c1 = nullptr, *c2 = nullptr;
+    ASSERT_TRUE(FirstLandedSecondComing(f, c1, c2));
     f.Step(8);  // at least one 0.1 s sample after landing
     ASSERT_TRUE(f.StepUntil([&] { return c1->fallenDis < 0.1f; }, 120)) << "c1 comes to rest";
     ASSERT_FALSE(c1->isStatic);
@@ -375,11 +380,8 @@ TEST(Lines, StaticLineFreezesRestingBlocksAndReleasesFallingOnes) {
 
 TEST(Lines, BlockBelowTheDeleteLineIsRemoved) {
     Field f;
-    CubeController* c1 = f.WaitFor("c1");
-    ASSERT_NE(c1, nullptr);
-    ASSERT_TRUE(f.Land(c1));
-    CubeController* c2 = f.WaitFor("c2");
-    ASSERT_NE(c2, nullptr);
+    CubeController *c1 = nullptr, *c2 = nullptr;
+    ASSERT_TRUE(FirstLandedSecondComing(f, c1, c2));
     engine::Ref<engine::Node> gone(c1->node()), kept(c2->node());
     ParkCamera(f, c1->node()->position().y + 31);
     f.Step();
@@ -391,11 +393,8 @@ TEST(Lines, BlockBelowTheDeleteLineIsRemoved) {
 // code move must still reach it in the frame they happen.
 TEST(Lines, RestingBlocksStillMeetTheLinesAndWakeWhenMoved) {
     Field f;
-    CubeController* c1 = f.WaitFor("c1");
-    ASSERT_NE(c1, nullptr);
-    ASSERT_TRUE(f.Land(c1));
-    CubeController* c2 = f.WaitFor("c2");
-    ASSERT_NE(c2, nullptr);
+    CubeController *c1 = nullptr, *c2 = nullptr;
+    ASSERT_TRUE(FirstLandedSecondComing(f, c1, c2));
     ASSERT_TRUE(f.Land(c2));
     ASSERT_NE(f.WaitFor("c3"), nullptr);
     ASSERT_TRUE(f.StepUntil([&] { return !c1->updating() && !c2->updating(); }, 200)) << "both come to rest";
