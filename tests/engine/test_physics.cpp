@@ -261,9 +261,10 @@ TEST_F(PhysicsTest, AreasComingAndGoingKeepEveryAccountStraight) {
     Node* c = makeArea("c");
     Recorder* rc = Record(c);
     Step(5);
-    e.Destroy(a);
-    Step(5);
     EXPECT_EQ(ra->Count("enter", col), 1);
+    EXPECT_EQ(ra->Count("stay", col), 10);
+    e.Destroy(a);  // its recorder goes with it
+    Step(5);
     EXPECT_EQ(rb->Count("enter", col), 1);
     EXPECT_EQ(rc->Count("enter", col), 1);
     EXPECT_EQ(rb->Count("stay", col), 15);
