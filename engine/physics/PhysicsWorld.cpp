@@ -1031,7 +1031,6 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
         o->_foundMask = 0;
     };
     _areas.clear();
-    b2AABB all{};
     for (size_t k = first; k < last; ++k) {
         Collider2D* t = _triggers[k];
         TriggerState& ts = *t->_trigger;
