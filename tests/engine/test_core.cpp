@@ -198,7 +198,9 @@ TEST(Resources, PathsLeavingTheAssetsFolderAreRefused) {
     for (std::string bad : {"../secret", "/etc/passwd", "Json\\a", "Json/../../secret", "", "./Json/a", "C:/x"}) {
         Log::ClearRecent();
         EXPECT_FALSE(res.LoadText(bad)) << bad;
-        if (!bad.empty()) EXPECT_TRUE(Log::RecentContains("Refused")) << bad;
+        if (!bad.empty()) {
+            EXPECT_TRUE(Log::RecentContains("Refused")) << bad;
+        }
     }
     EXPECT_TRUE(res.LoadText("Json/a"));
     EXPECT_EQ(res.ListFolder("Json", {".json"}), std::vector<std::string>{"Json/a"});
