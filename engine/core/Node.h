@@ -70,6 +70,8 @@ public:
     Vec3 InverseTransformPoint(const Vec3& world) const;
     // Bumped on every transform change of this node (physics uses it to see code moves).
     uint64_t transformVersion() const { return _transformVersion; }
+    // Grows with every transform change of any node: unchanged means nothing moved anywhere.
+    static uint64_t TransformEpoch() { return s_touches; }
 
     // Components.
     template <class T, class... Args>

@@ -376,6 +376,7 @@ void World::AddLink(BodyLink& link) {
     if (link.index >= 0) return;
     link.index = static_cast<int>(_slots.size());
     _slots.push_back({link.node, link.node->transformVersion(), link.body, &link, link.rb});
+    _slotsAdded = true;
 }
 
 void World::RemoveLink(BodyLink& link) {
@@ -792,8 +793,12 @@ void World::Step(float dt) {
     }
 
     // 1. Code moved a body's node: place the body there (a new scale rebuilds its fixtures).
-    for (LinkSlot& slot : _slots)
-        if (slot.node->transformVersion() != slot.version) NodeMoved(slot);
+    //    Nothing moved anywhere since the last step's write-back: no node to look at.
+    if (Node::TransformEpoch() != _epochSeen || _slotsAdded) {
+        _slotsAdded = false;
+        for (LinkSlot& slot : _slots)
+            if (slot.node->transformVersion() != slot.version) NodeMoved(slot);
+    }
 
     // 2. Bodies, fixtures, composites and joints made or changed since the last step.
     Flush();
@@ -844,6 +849,8 @@ void World::Step(float dt) {
             m.link->movedStep = _stepNo + 1;
             if (m.link->rb && m.link->rb->_watchMoves) _moved.emplace_back(m.link->rb);
         }
+
+    _epochSeen = Node::TransformEpoch();  // our own write-backs need no second look
 
     // 6. Joints past their limits.
     CheckJoints(dt);
