@@ -103,7 +103,7 @@ void Engine::OnUpdatingChanged(Component* c) {
     }
 }
 
-void Engine::DropResting() {
+void Engine::CompactUpdateList() {
     if (!_updateListDirty) return;
     _updateListDirty = false;
     std::erase_if(_update, [](Component* c) {
@@ -198,7 +198,7 @@ void Engine::Step(float dt) {
     for (auto& [t, s] : _subsystems) s->Render();
 
     ProcessDestroys();
-    DropResting();
+    CompactUpdateList();
     _scenes->ProcessPending();
     for (auto& [t, s] : _subsystems) s->EndFrame();
 

@@ -111,7 +111,7 @@ public:
 private:
     void RunStarts();
     void RunList(std::vector<Component*>& list, void (Component::*fn)(), bool updateList = false);
-    void DropResting();
+    void CompactUpdateList();  // drops those that left it
     void CallAwakeEnable(Component* c);
     void CallDisable(Component* c);
     void Compact();

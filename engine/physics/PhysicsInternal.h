@@ -182,8 +182,7 @@ private:
     b2Body* _ground = nullptr;  // anchor of joints without a connected body
 
     std::vector<LinkSlot> _slots;
-    uint64_t _epochSeen = 0;   // Node::TransformEpoch() after the last write-back
-    bool _slotsAdded = true;   // a slot came since the last look
+    uint64_t _epochSeen = 0;  // Node::TransformEpoch() after the last write-back
     std::vector<Mover> _movers;
     std::vector<Rigidbody2D*> _axisFrozen;  // x or y frozen, not all
     std::vector<Collider2D*> _triggers;

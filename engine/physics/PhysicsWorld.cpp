@@ -376,7 +376,6 @@ void World::AddLink(BodyLink& link) {
     if (link.index >= 0) return;
     link.index = static_cast<int>(_slots.size());
     _slots.push_back({link.node, link.node->transformVersion(), link.body, &link, link.rb});
-    _slotsAdded = true;
 }
 
 void World::RemoveLink(BodyLink& link) {
@@ -794,8 +793,7 @@ void World::Step(float dt) {
 
     // 1. Code moved a body's node: place the body there (a new scale rebuilds its fixtures).
     //    Nothing moved anywhere since the last step's write-back: no node to look at.
-    if (Node::TransformEpoch() != _epochSeen || _slotsAdded) {
-        _slotsAdded = false;
+    if (Node::TransformEpoch() != _epochSeen) {
         for (LinkSlot& slot : _slots)
             if (slot.node->transformVersion() != slot.version) NodeMoved(slot);
     }
@@ -1015,11 +1013,11 @@ void World::UpdateTriggerShapes(Collider2D* c, TriggerState& ts) {
 
 void World::EvaluateTriggers() {
     _triggerEvents.clear();
-    // Up to 64 areas at a time share one broadphase query over all of them: each fixture
-    // found is tested against every area it may touch while it is at hand. Masks on the
-    // colliders tell, per area of the pass, what each was listed in and has been found in.
-    // One pass, with the same areas in the same slots as the last: each collider's found mask
-    // from it is what it was listed in (else every listed collider is marked first).
+    // Up to 64 areas at a time share one broadphase query: each fixture found is tested against
+    // every area it may touch while it is at hand. Masks on the colliders tell, per area of the
+    // pass, what each was listed in and has been found in. With one pass over the same areas in
+    // the same slots as the last, a collider's found mask from that pass is what it was listed
+    // in; otherwise every listed collider is marked first.
     const bool carry = !_triggerSlotsMoved && _triggers.size() <= 64;
     for (size_t first = 0; first < _triggers.size(); first += 64)
         EvaluateTriggerGroup(first, std::min(_triggers.size(), first + 64), carry);
@@ -1047,7 +1045,6 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
                 touch(o);
                 o->_wasInMask |= bit;
             }
-        ts.found.clear();
         ts.looked = false;
         const Rigidbody2D* rb = ts.rb.get();
         if (!Alive(t) || (rb && !rb->simulated())) continue;
@@ -1073,7 +1070,6 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
     struct Query : b2QueryCallback {
         const TriggerArea* areas;
         size_t count;
-        uint32_t pass;
         decltype(touch)* touchOf;
         bool ReportFixture(b2Fixture* f) override {
             Collider2D* o = OwnerOf(f);
@@ -1133,7 +1129,6 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
         Query q;
         q.areas = _areas.data() + from;
         q.count = count;
-        q.pass = pass;
         q.touchOf = &touch;
         b2AABB box = _areas[from].aabb;
         for (size_t i = from + 1; i < from + count; ++i) box.Combine(_areas[i].aabb);

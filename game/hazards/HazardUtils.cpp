@@ -55,13 +55,13 @@ size_t BodyCache::Slot(const engine::Collider2D* c) const {
 }
 
 const BodyCache::Entry& BodyCache::Get(engine::Collider2D* c) {
-    if (_slots.empty()) Rebuild(64);
+    if (_slots.empty()) Rebuild(64, false);
     size_t i = Slot(c);
     Entry& e = _slots[i];
     if (e.key == c && e.id == c->instanceId()) return e;
     if (!e.key) {
         if ((_used + 1) * 2 > _slots.size()) {
-            Rebuild(_slots.size() * 2);
+            Rebuild(_slots.size() * 2, false);
             return Get(c);
         }
         ++_used;
@@ -76,14 +76,18 @@ const BodyCache::Entry& BodyCache::Get(engine::Collider2D* c) {
     return e;
 }
 
-void BodyCache::Rebuild(size_t capacity) {
+void BodyCache::Rebuild(size_t capacity, bool prune) {
     std::vector<Entry> old = std::move(_slots);
     _slots.assign(capacity, Entry{});
     _used = 0;
+    if (prune) {
+        _marks.clear();
+        _markSteps.clear();
+    }
     for (Entry& e : old) {
-        if (!e.key) continue;
-        Entry& to = _slots[Slot(e.key)];
-        to = std::move(e);
+        if (!e.key || (prune && !e.body && !e.block)) continue;
+        if (prune) e.mark = MarkOf(e);
+        _slots[Slot(e.key)] = std::move(e);
         ++_used;
     }
 }
@@ -93,21 +97,12 @@ void BodyCache::NextStep() {
     if (_used < _pruneAt) return;
     // Many colliders known: forget those that are gone, and every mark with them (none is of
     // this step yet).
-    std::vector<Entry> live;
-    for (Entry& e : _slots)
-        if (e.key && (e.body || e.block)) live.push_back(std::move(e));
-    _slots.clear();
-    _marks.clear();
+    const auto live = static_cast<size_t>(std::count_if(_slots.begin(), _slots.end(), [](const Entry& e) {
+        return e.key && (e.body || e.block);
+    }));
     size_t capacity = 64;
-    while (capacity < live.size() * 4) capacity *= 2;
-    _slots.assign(capacity, Entry{});
-    _used = 0;
-    _markSteps.clear();
-    for (Entry& e : live) {
-        e.mark = MarkOf(e);
-        _slots[Slot(e.key)] = std::move(e);
-        ++_used;
-    }
+    while (capacity < live * 4) capacity *= 2;
+    Rebuild(capacity, true);
     _pruneAt = std::max<size_t>(256, _used * 2);
 }
 

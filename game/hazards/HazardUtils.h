@@ -70,7 +70,9 @@ private:
     uint64_t _step = 1;
     size_t _pruneAt = 256;
     size_t Slot(const engine::Collider2D* c) const;
-    void Rebuild(size_t capacity);
+    // Moves the entries into `capacity` slots; `prune` also drops those whose body and block
+    // are gone and gives the marks fresh slots.
+    void Rebuild(size_t capacity, bool prune);
 };
 
 // The polygon area of a spawn-area node, or null (with an error line naming the node).

@@ -332,6 +332,31 @@ TEST(Fields, WindPushesEveryBodyEveryStepAndShowsItsEffect) {
     EXPECT_FLOAT_EQ(src->volume(), 0.3f);
 }
 
+// Bodies come and go by the hundred (the field forgets the gone ones now and then): every
+// body in the area is still pushed exactly once a step.
+TEST(Fields, WindPushesOnceAStepThroughHundredsOfBodiesComingAndGoing) {
+    Field fx;
+    fx.Quiet();
+    fx.Set({"wind_2_2"});
+    WindTrigger* w = fx.m->wind.get();
+    w->Init({1, 0, 0});
+    const Vec3 c = fx.Camera();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<engine::Rigidbody2D*> balls;
+        for (int i = 0; i < 150; ++i)
+            balls.push_back(fx.Ball({c.x - 6 + 0.8f * static_cast<float>(i % 15), c.y - 4 + 0.8f * static_cast<float>(i / 15), 0}, 0.2f));
+        fx.Step(2);  // made, then in the area
+        std::vector<float> v0;
+        for (auto* b : balls) v0.push_back(b->velocity().x);
+        fx.Step(3);
+        for (size_t i = 0; i < balls.size(); ++i)
+            EXPECT_NEAR(balls[i]->velocity().x - v0[i], 6 / balls[i]->mass() * 3 * kStep, 1e-3f) << i;
+        for (auto* b : balls) engine::Destroy(b->node());
+        fx.Step(1);
+    }
+}
+
 TEST(Fields, IceGrowsPerSecondTwiceAsFastInsideACloud) {
     Field fx;
     fx.Quiet();
