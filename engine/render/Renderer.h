@@ -64,8 +64,8 @@ struct RendererOptions {
     std::string title = "Stratostack";
     std::string fontPath;  // empty: setting, $STRATOSTACK_FONT, then the system CJK font
     int drawEvery = 1;     // headless: draw only every Nth frame (long unattended runs)
-    // Pictures the first frame drew, remembered for the next start, which decodes them in the
-    // background while the window and the scene come up (empty: none).
+    // Pictures and glyphs the first frame drew, remembered for the next start, which decodes and
+    // rasterises them in the background while the window and the scene come up (empty: none).
     std::string warmStartFile;
 };
 

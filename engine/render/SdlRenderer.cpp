@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -122,7 +123,8 @@ bool SdlRenderer::Open() {
         return false;
     }
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
-    _text = std::make_unique<TextEngine>(_sdl, _alive, _opts.fontPath);
+    _text = std::make_unique<TextEngine>(_sdl, _alive, _opts.fontPath,
+                                         _warmText.valid() ? _warmText.get() : PreparedTextPtr());
     return true;
 }
 
@@ -130,6 +132,8 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [path, w] : _warm)
         if (SDL_Surface* s = w.surface.get()) SDL_FreeSurface(s);
     _warm.clear();
+    for (auto& t : _warmThreads) t.join();
+    _warmText = {};
     _textures.clear();
     _softDot.reset();
     _text.reset();
@@ -287,20 +291,64 @@ namespace {
 constexpr size_t kMaxWarmPictures = 64;
 
 SDL_Surface* DecodePicture(const std::string& file) { return IMG_Load(file.c_str()); }
+
+// "#glyphs <px> <bold 0|1> <hex code point>...": one face's glyphs (code point 0: the face alone).
+constexpr const char* kGlyphLine = "#glyphs ";
+constexpr size_t kMaxWarmGlyphs = 1024;
+
+void ReadGlyphLine(const std::string& line, std::vector<GlyphKey>& out) {
+    std::istringstream in(line.substr(std::char_traits<char>::length(kGlyphLine)));
+    int px = 0, bold = -1;
+    if (!(in >> px >> bold) || px < 1 || px > 256 || (bold != 0 && bold != 1)) return;
+    std::string hex;
+    while (out.size() < kMaxWarmGlyphs && in >> hex) {
+        char* end = nullptr;
+        const unsigned long cp = std::strtoul(hex.c_str(), &end, 16);
+        if (hex.size() > 6 || *end != '\0' || cp > 0x10FFFF) continue;
+        out.push_back({px, bold == 1, static_cast<char32_t>(cp)});
+    }
+}
 }  // namespace
 
 void SdlRenderer::StartWarmDecodes() {
     if (_opts.warmStartFile.empty()) return;
     std::ifstream in(_opts.warmStartFile);
     std::string path;
+    std::vector<GlyphKey> glyphs;
+    std::vector<std::pair<uintmax_t, std::function<void()>>> decodes;
     // The list is only a hint: anything odd in it is skipped, and a wrong guess costs a decode.
-    while (_warm.size() < kMaxWarmPictures && std::getline(in, path)) {
-        if (path.empty() || _warm.count(path) || !Resources::IsSafePath(path)) continue;
+    while (std::getline(in, path)) {
+        if (path.rfind(kGlyphLine, 0) == 0) {
+            ReadGlyphLine(path, glyphs);
+            continue;
+        }
+        if (_warm.size() >= kMaxWarmPictures || path.empty() || _warm.count(path) || !Resources::IsSafePath(path))
+            continue;
         auto file = _engine.resources().Resolve(path, {".png"});
         if (!file) continue;
-        std::string f = file->string();
-        _warm.emplace(path, WarmDecode{f, std::async(std::launch::async, DecodePicture, f)});
+        std::error_code ec;
+        const uintmax_t bytes = std::filesystem::file_size(*file, ec);
+        auto task = std::make_shared<std::packaged_task<SDL_Surface*()>>(
+            [f = file->string()] { return DecodePicture(f); });
+        _warm.emplace(path, WarmDecode{file->string(), task->get_future()});
+        decodes.push_back({ec ? 0 : bytes, [task] { (*task)(); }});
     }
+    // The biggest picture first, so it does not finish last; then the text, then the rest.
+    std::stable_sort(decodes.begin(), decodes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    auto text = std::make_shared<std::packaged_task<PreparedTextPtr()>>(
+        [font = _opts.fontPath, g = std::move(glyphs)] { return PrepareText(font, g); });
+    _warmText = text->get_future();
+    for (auto& [bytes, job] : decodes) {
+        _warmJobs.push_back(std::move(job));
+        // Even with no glyphs listed yet, opening the font overlaps the window's start.
+        if (_warmJobs.size() == 1) _warmJobs.push_back([text] { (*text)(); });
+    }
+    if (_warmJobs.empty()) _warmJobs.push_back([text] { (*text)(); });
+    const size_t threads = std::min<size_t>(3, _warmJobs.size());
+    for (size_t i = 0; i < threads; ++i)
+        _warmThreads.emplace_back([this] {
+            for (size_t j; (j = _warmNext++) < _warmJobs.size();) _warmJobs[j]();
+        });
 }
 
 void SdlRenderer::RememberWarmStart() {
@@ -308,11 +356,28 @@ void SdlRenderer::RememberWarmStart() {
     for (auto& [path, w] : _warm)
         if (SDL_Surface* s = w.surface.get()) SDL_FreeSurface(s);
     _warm.clear();
+    for (auto& t : _warmThreads) t.join();
+    _warmThreads.clear();
+    _warmJobs.clear();
     std::vector<std::string> pictures;
     pictures.swap(_firstFramePictures);
+    std::vector<GlyphKey> glyphs;
+    if (_text) glyphs = _text->TakeFirstGlyphs();
     if (_opts.warmStartFile.empty()) return;
     std::string text;
     for (auto& p : pictures) text += p + "\n";
+    // A line per face, in the order the faces were first used.
+    std::vector<std::pair<std::pair<int, bool>, std::string>> faces;
+    for (const GlyphKey& g : glyphs) {
+        auto key = std::make_pair(g.px, g.bold);
+        auto face = std::find_if(faces.begin(), faces.end(), [&](const auto& f) { return f.first == key; });
+        if (face == faces.end()) {
+            faces.push_back({key, fmt::format("{}{} {}", kGlyphLine, g.px, g.bold ? 1 : 0)});
+            face = std::prev(faces.end());
+        }
+        if (g.cp != 0) face->second += fmt::format(" {:x}", static_cast<uint32_t>(g.cp));
+    }
+    for (auto& [key, line] : faces) text += line + "\n";
     {
         std::ifstream in(_opts.warmStartFile, std::ios::binary);
         std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,14 +1,18 @@
 #pragma once
 // Internal to engine/render: the SDL2 implementation of Renderer (window, or a software
 // renderer drawing onto an offscreen surface when headless — the same drawing code either way).
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/TextEngine.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -108,6 +112,12 @@ private:
         std::future<SDL_Surface*> surface;
     };
     std::unordered_map<std::string, WarmDecode> _warm;
+    // The font and the first frame's glyphs, made ready while the window opens.
+    std::future<PreparedTextPtr> _warmText;
+    // A few threads run the warm start's jobs: a thread per picture costs a stack and an arena each.
+    std::vector<std::function<void()>> _warmJobs;
+    std::atomic<size_t> _warmNext{0};
+    std::vector<std::thread> _warmThreads;
     std::vector<std::string> _firstFramePictures;
     bool _firstFrameDrawn = false;
     // The scene of the last drawn frame (a new scene may reuse the old one's address).

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/RichText.h"
@@ -17,6 +18,7 @@ namespace engine {
 namespace {
 constexpr int kPageSize = 1024;
 constexpr int kMaxPixelSize = 256;
+constexpr size_t kMaxFirstGlyphs = 1024;
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 }  // namespace
 
@@ -28,29 +30,114 @@ std::vector<std::string> FontCandidates(const std::string& explicitPath) {
     return out;
 }
 
-TextEngine::TextEngine(SDL_Renderer* r, std::shared_ptr<bool> rendererAlive, const std::string& explicitFontPath)
-    : _renderer(r), _alive(std::move(rendererAlive)) {
-    if (TTF_Init() != 0) {
-        Log::Error("Text disabled: SDL_ttf did not start: {}", TTF_GetError());
-        return;
-    }
-    _ttfInit = true;
-    std::string tried;
-    for (const auto& path : FontCandidates(explicitFontPath)) {
+namespace {
+// The first candidate font that opens; `tried` gets the ones before it that did not.
+std::string FindFont(const std::string& explicitPath, std::string* tried) {
+    for (const auto& path : FontCandidates(explicitPath)) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(path, ec)) {
             // A .ttc holds several faces; the first is the regular one.
             if (TTF_Font* f = TTF_OpenFontIndex(path.c_str(), 16, 0)) {
                 TTF_CloseFont(f);
-                _fontPath = path;
-                if (!tried.empty()) Log::Error("Font {} could not be opened; using {}", tried, path);
-                else Log::Debug("Font: {}", path);
-                return;
+                return path;
             }
         }
-        tried += (tried.empty() ? "" : ", ") + path;
+        *tried += (tried->empty() ? "" : ", ") + path;
     }
-    Log::Error("No usable font (tried {}); text will not be drawn. Pass --font or set STRATOSTACK_FONT.", tried);
+    return {};
+}
+
+TTF_Font* OpenFace(const std::string& path, int px, bool bold) {
+    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), px, 0);
+    if (f && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    return f;
+}
+}  // namespace
+
+struct PreparedText {
+    bool ttfInit = false;
+    std::string initError;
+    std::string fontPath, tried;
+    struct Face {
+        int px = 0;
+        bool bold = false;
+        TTF_Font* font = nullptr;
+        std::unordered_map<char32_t, TextEngine::Raster> glyphs;
+    };
+    std::vector<Face> faces;
+};
+
+void PreparedTextDeleter::operator()(PreparedText* p) const {
+    if (!p) return;
+    for (auto& f : p->faces)
+        if (f.font) TTF_CloseFont(f.font);
+    if (p->ttfInit) TTF_Quit();
+    delete p;
+}
+
+PreparedTextPtr PrepareText(const std::string& explicitFontPath, const std::vector<GlyphKey>& glyphs) {
+    PreparedTextPtr p(new PreparedText);
+    if (TTF_Init() != 0) {
+        p->initError = TTF_GetError();
+        return p;
+    }
+    p->ttfInit = true;
+    p->fontPath = FindFont(explicitFontPath, &p->tried);
+    if (p->fontPath.empty()) return p;
+    for (const GlyphKey& k : glyphs) {
+        const int px = std::clamp(k.px, 1, kMaxPixelSize);
+        auto face = std::find_if(p->faces.begin(), p->faces.end(),
+                                 [&](const PreparedText::Face& f) { return f.px == px && f.bold == k.bold; });
+        if (face == p->faces.end()) {
+            TTF_Font* font = OpenFace(p->fontPath, px, k.bold);
+            if (!font) continue;
+            p->faces.push_back({px, k.bold, font, {}});
+            face = std::prev(p->faces.end());
+        }
+        // Code point 0 stands for the face alone.
+        if (k.cp != 0 && !face->glyphs.count(k.cp))
+            face->glyphs.emplace(k.cp, TextEngine::Rasterise(face->font, TTF_FontAscent(face->font), k.cp));
+    }
+    return p;
+}
+
+TextEngine::TextEngine(SDL_Renderer* r, std::shared_ptr<bool> rendererAlive, const std::string& explicitFontPath,
+                       PreparedTextPtr prepared)
+    : _renderer(r), _alive(std::move(rendererAlive)) {
+    std::string tried;
+    if (prepared) {
+        if (!prepared->ttfInit) {
+            Log::Error("Text disabled: SDL_ttf did not start: {}", prepared->initError);
+            return;
+        }
+        prepared->ttfInit = false;  // ours now
+        _ttfInit = true;
+        _fontPath = prepared->fontPath;
+        tried = prepared->tried;
+        for (auto& pf : prepared->faces) {
+            auto face = std::make_unique<Face>();
+            face->font = std::exchange(pf.font, nullptr);
+            face->px = pf.px;
+            face->bold = pf.bold;
+            face->ascent = TTF_FontAscent(face->font);
+            face->lineSkip = TTF_FontLineSkip(face->font);
+            face->prepared = std::move(pf.glyphs);
+            _faces[{pf.px, pf.bold}] = std::move(face);
+        }
+    } else {
+        if (TTF_Init() != 0) {
+            Log::Error("Text disabled: SDL_ttf did not start: {}", TTF_GetError());
+            return;
+        }
+        _ttfInit = true;
+        _fontPath = FindFont(explicitFontPath, &tried);
+    }
+    if (_fontPath.empty())
+        Log::Error("No usable font (tried {}); text will not be drawn. Pass --font or set STRATOSTACK_FONT.", tried);
+    else if (!tried.empty())
+        Log::Error("Font {} could not be opened; using {}", tried, _fontPath);
+    else
+        Log::Debug("Font: {}", _fontPath);
 }
 
 TextEngine::~TextEngine() {
@@ -66,15 +153,17 @@ TextEngine::Face* TextEngine::GetFace(int px, bool bold) {
     auto key = std::make_pair(px, bold);
     if (auto it = _faces.find(key); it != _faces.end()) return it->second.get();
     auto face = std::make_unique<Face>();
-    face->font = TTF_OpenFontIndex(_fontPath.c_str(), px, 0);
+    face->font = OpenFace(_fontPath, px, bold);
     if (!face->font) {
         if (!_reportedBrokenSize) Log::Error("Font {} did not open at size {}: {}", _fontPath, px, TTF_GetError());
         _reportedBrokenSize = true;
         return nullptr;
     }
-    if (bold) TTF_SetFontStyle(face->font, TTF_STYLE_BOLD);
+    face->px = px;
+    face->bold = bold;
     face->ascent = TTF_FontAscent(face->font);
     face->lineSkip = TTF_FontLineSkip(face->font);
+    if (_keepFirstGlyphs && _firstGlyphs.size() < kMaxFirstGlyphs) _firstGlyphs.push_back({px, bold, 0});
     Face* raw = face.get();
     _faces[key] = std::move(face);
     return raw;
@@ -123,65 +212,88 @@ bool TextEngine::Pack(int w, int h, int& x, int& y) {
     return true;
 }
 
-const TextEngine::Glyph& TextEngine::GetGlyph(Face& f, char32_t cp) {
-    if (auto it = f.glyphs.find(cp); it != f.glyphs.end()) return it->second;
-    Glyph g;
+TextEngine::Raster TextEngine::Rasterise(TTF_Font* font, int ascent, char32_t cp) {
+    Raster r;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-    if (TTF_GlyphMetrics32(f.font, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = static_cast<float>(adv);
+    if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) r.advance = static_cast<float>(adv);
     bool blank = cp < 0x20 || IsBreakSpace(cp);
-    SDL_Surface* s = blank ? nullptr : TTF_RenderGlyph32_Blended(f.font, cp, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = blank ? nullptr : TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
     if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(s);
         s = c;
     }
-    if (s) {
-        // Keep only the inked part: smaller atlas use, and each character's quad hugs its shape.
-        SDL_LockSurface(s);
-        int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-        for (int y = 0; y < s->h; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < s->w; ++x)
-                if (row[x] >> 24) {
-                    x0 = std::min(x0, x);
-                    x1 = std::max(x1, x);
-                    y0 = std::min(y0, y);
-                    y1 = std::max(y1, y);
-                }
-        }
-        if (x1 >= x0) {
-            int w = x1 - x0 + 1, h = y1 - y0 + 1, px = 0, py = 0;
-            if (Pack(w + 2, h + 2, px, py)) {
-                const SdlTexture* page = _pages.back().get();
-                // The ink with a one-pixel clear frame, so filtering at the quad's edge reads nothing else.
-                const int bw = w + 2;
-                std::vector<uint32_t> block(static_cast<size_t>(bw) * (h + 2), 0);
-                for (int y = 0; y < h; ++y) {
-                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                                        (y0 + y) * s->pitch) + x0;
-                    std::copy(row, row + w, block.begin() + (y + 1) * bw + 1);
-                }
-                SDL_Rect dst{px, py, bw, h + 2};
-                SDL_UpdateTexture(page->handle, &dst, block.data(), bw * 4);
-                // The surface starts at the pen (less any overhang to the left) and at the line top
-                // (less any overhang above the ascent).
-                int xstart = minx < 0 ? -minx : 0;
-                int ystart = maxy > f.ascent ? maxy - f.ascent : 0;
-                g.ox = x0 - xstart;
-                g.oy = y0 - ystart;
-                g.w = w;
-                g.h = h;
-                g.page = page;
-                g.u0 = (px + 1) / static_cast<float>(kPageSize);
-                g.v0 = (py + 1) / static_cast<float>(kPageSize);
-                g.u1 = (px + 1 + w) / static_cast<float>(kPageSize);
-                g.v1 = (py + 1 + h) / static_cast<float>(kPageSize);
+    if (!s) return r;
+    // Keep only the inked part: smaller atlas use, and each character's quad hugs its shape.
+    SDL_LockSurface(s);
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] >> 24) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
             }
+    }
+    if (x1 >= x0) {
+        const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+        // The ink with a one-pixel clear frame, so filtering at the quad's edge reads nothing else.
+        const int bw = w + 2;
+        r.block.assign(static_cast<size_t>(bw) * (h + 2), 0);
+        for (int y = 0; y < h; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + (y0 + y) * s->pitch) + x0;
+            std::copy(row, row + w, r.block.begin() + (y + 1) * bw + 1);
         }
-        SDL_UnlockSurface(s);
-        SDL_FreeSurface(s);
+        // The surface starts at the pen (less any overhang to the left) and at the line top
+        // (less any overhang above the ascent).
+        int xstart = minx < 0 ? -minx : 0;
+        int ystart = maxy > ascent ? maxy - ascent : 0;
+        r.ox = x0 - xstart;
+        r.oy = y0 - ystart;
+        r.w = w;
+        r.h = h;
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return r;
+}
+
+const TextEngine::Glyph& TextEngine::GetGlyph(Face& f, char32_t cp) {
+    if (auto it = f.glyphs.find(cp); it != f.glyphs.end()) return it->second;
+    Raster r;
+    if (auto p = f.prepared.find(cp); p != f.prepared.end()) {
+        r = std::move(p->second);
+        f.prepared.erase(p);
+    } else {
+        r = Rasterise(f.font, f.ascent, cp);
+    }
+    if (_keepFirstGlyphs && _firstGlyphs.size() < kMaxFirstGlyphs) _firstGlyphs.push_back({f.px, f.bold, cp});
+    Glyph g;
+    g.advance = r.advance;
+    int px = 0, py = 0;
+    if (r.w > 0 && Pack(r.w + 2, r.h + 2, px, py)) {
+        const SdlTexture* page = _pages.back().get();
+        SDL_Rect dst{px, py, r.w + 2, r.h + 2};
+        SDL_UpdateTexture(page->handle, &dst, r.block.data(), (r.w + 2) * 4);
+        g.ox = r.ox;
+        g.oy = r.oy;
+        g.w = r.w;
+        g.h = r.h;
+        g.page = page;
+        g.u0 = (px + 1) / static_cast<float>(kPageSize);
+        g.v0 = (py + 1) / static_cast<float>(kPageSize);
+        g.u1 = (px + 1 + r.w) / static_cast<float>(kPageSize);
+        g.v1 = (py + 1 + r.h) / static_cast<float>(kPageSize);
     }
     return f.glyphs.emplace(cp, g).first->second;
+}
+
+std::vector<GlyphKey> TextEngine::TakeFirstGlyphs() {
+    _keepFirstGlyphs = false;
+    return std::exchange(_firstGlyphs, {});
 }
 
 bool TextEngine::Covers(const std::string& utf8) {

@@ -1,5 +1,6 @@
 #pragma once
 // Internal to engine/render: SDL2_ttf fonts, glyph atlases and text layout.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,15 +19,38 @@ class SdlTexture;
 // The font files tried in order: the explicit path, $STRATOSTACK_FONT, the system CJK font.
 std::vector<std::string> FontCandidates(const std::string& explicitPath);
 
+// A glyph at one pixel size and weight.
+struct GlyphKey {
+    int px = 0;
+    bool bold = false;
+    char32_t cp = 0;
+};
+
+// Fonts opened and glyphs rasterised ahead of the text engine, on a thread of their own while the
+// window opens. Made by PrepareText, handed to one TextEngine, which adopts the fonts.
+struct PreparedText;
+struct PreparedTextDeleter {
+    void operator()(PreparedText* p) const;
+};
+using PreparedTextPtr = std::unique_ptr<PreparedText, PreparedTextDeleter>;
+// Uses SDL_ttf: nothing else may use it until the result is handed to a TextEngine.
+PreparedTextPtr PrepareText(const std::string& explicitFontPath, const std::vector<GlyphKey>& glyphs);
+
 class TextEngine {
 public:
-    TextEngine(SDL_Renderer* r, std::shared_ptr<bool> rendererAlive, const std::string& explicitFontPath);
+    // With `prepared`, its fonts and glyphs are taken over instead of opening the font again.
+    TextEngine(SDL_Renderer* r, std::shared_ptr<bool> rendererAlive, const std::string& explicitFontPath,
+               PreparedTextPtr prepared = nullptr);
     ~TextEngine();
     bool ok() const { return !_fontPath.empty(); }
     const std::string& fontPath() const { return _fontPath; }
 
     TextMesh Layout(const std::string& utf8, const TextStyle& style, float maxWidth, float maxHeight);
     bool Covers(const std::string& utf8);
+
+    // The glyphs rasterised since the engine started, in order (at most a few hundred are kept);
+    // stops keeping them.
+    std::vector<GlyphKey> TakeFirstGlyphs();
 
 private:
     struct Glyph {
@@ -35,10 +59,23 @@ private:
         const SdlTexture* page = nullptr;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     };
+public:
+    // A glyph's inked pixels with a one-pixel clear frame, before it has a place in the atlas.
+    struct Raster {
+        float advance = 0;
+        int ox = 0, oy = 0, w = 0, h = 0;  // as in Glyph; w = 0: nothing to draw
+        std::vector<uint32_t> block;       // (w + 2) x (h + 2) ARGB pixels
+    };
+    static Raster Rasterise(TTF_Font* font, int ascent, char32_t cp);
+
+private:
     struct Face {
         TTF_Font* font = nullptr;
+        int px = 0;
+        bool bold = false;
         int ascent = 0, lineSkip = 0;
         std::unordered_map<char32_t, Glyph> glyphs;
+        std::unordered_map<char32_t, Raster> prepared;  // rasterised ahead, not yet placed
     };
     // A row of the newest atlas page holding glyphs of about one height.
     struct Shelf {
@@ -59,6 +96,8 @@ private:
     int _pageBottom = 0;          // first row of the newest page no shelf uses
     bool _ttfInit = false;
     bool _reportedBrokenSize = false;
+    bool _keepFirstGlyphs = true;
+    std::vector<GlyphKey> _firstGlyphs;
 };
 
 }  // namespace engine

@@ -1,9 +1,10 @@
-// What the renderer keeps between frames: the warm-start list of first-frame pictures, the
+// What the renderer keeps between frames: the warm-start list of first-frame pictures and glyphs, the
 // picture cache across scene changes, and the glyph atlas shared by every font size.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,10 +121,85 @@ TEST_F(RenderCacheTest, PicturesTheNewSceneDoesNotUseLeaveTheCacheAfterItsFirstF
     EXPECT_NE(r->LoadTexture("Images/t/red"), nullptr);
 }
 
-TEST(GlyphAtlas, EveryFontSizeSharesThePages) {
+bool HaveFont() {
     const char* env = std::getenv("STRATOSTACK_FONT");
-    if (!(env && *env) && !std::filesystem::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"))
-        GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
+    return (env && *env) || std::filesystem::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+}
+
+// The screen as text, a pixel's colour per character group: two starts that draw alike compare equal.
+std::string Screen(Renderer& r) {
+    std::string out;
+    for (int y = 0; y < 960; y += 3)
+        for (int x = 0; x < 540; x += 3) {
+            const Color32 c = r.ReadPixel(x, y);
+            out += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+        }
+    return out;
+}
+
+TEST_F(RenderCacheTest, WarmStartListAlsoReadiesTheFirstFramesGlyphsAndOddGlyphLinesCostNothing) {
+    if (!HaveFont()) GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
+    assets.Write("Scenes/T.json", R"({"name": "T", "nodes": [
+        {"name": "Cam", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "orthographicSize": 4.8, "backgroundColor": "#000000"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Title", "components": [{"type": "RectTransform", "sizeDelta": [500, 120]},
+                                           {"type": "Label", "text": "高塔 Tower", "fontSize": 60}]},
+          {"name": "Small", "components": [{"type": "RectTransform", "sizeDelta": [500, 40], "anchoredPosition": [0, -200]},
+                                           {"type": "Label", "text": "叠 12 m", "fontSize": 24}]}]}]})");
+    const auto list = data.path() / "warm-T.txt";
+    auto start = [&] {
+        TestEngine te(assets.path().string());
+        RendererOptions o;
+        o.headless = true;
+        o.warmStartFile = list.string();
+        Renderer* r = CreateRenderer(te.engine(), o);
+        EXPECT_NE(r, nullptr);
+        if (!r) return std::string();
+        EXPECT_TRUE(te->scenes().LoadSceneNow("T"));
+        te.Step(1, 0.125f);
+        return Screen(*r);
+    };
+    auto glyphLines = [&] {
+        std::set<std::string> out;
+        for (const auto& l : Lines(list))
+            if (l.rfind("#glyphs ", 0) == 0) out.insert(l);
+        return out;
+    };
+    const std::string cold = start();
+    ASSERT_NE(cold.find_first_not_of('\0'), std::string::npos) << "nothing was drawn";
+    const auto written = glyphLines();
+    // Both sizes, each with its glyphs: 高 is 9ad8, 叠 is 53e0.
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_NE(std::find_if(written.begin(), written.end(),
+                           [](const std::string& l) { return l.find(" 9ad8") != std::string::npos; }),
+              written.end());
+    EXPECT_NE(std::find_if(written.begin(), written.end(),
+                           [](const std::string& l) { return l.find(" 53e0") != std::string::npos; }),
+              written.end());
+    struct Case {
+        const char* name;
+        std::string text;  // the list before the start; none: as the last start wrote it
+    };
+    std::string many = "#glyphs 30 0";
+    for (int i = 0; i < 3000; ++i) many += " 4e00";
+    const Case cases[] = {
+        {"as written", {}},
+        {"sizes, weights and code points out of range, and junk",
+         "#glyphs 999 0 41\n#glyphs 0 0 41\n#glyphs 20 2 41\n#glyphs 20 0 zz 110000 1234567 -41 41\n#glyphs\n"
+         "#glyphs 60\n#glyphs 60 1 \xff\xfe\n"},
+        {"glyphs the frame does not draw, thousands of them", many + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.text.empty()) std::ofstream(list, std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(start(), cold) << "the warm start drew the text differently";
+        EXPECT_EQ(glyphLines(), written);  // rewritten to what the frame drew
+    }
+}
+
+TEST(GlyphAtlas, EveryFontSizeSharesThePages) {
+    if (!HaveFont()) GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
     TestEngine te;
     Renderer* r = te.AddHeadlessRenderer();
     ASSERT_NE(r, nullptr);
