@@ -60,8 +60,10 @@ protected:
         assets.Write("Scenes/A.json", SceneJson("A", "Images/t/red", "Images/t/blue"));
         assets.Write("Scenes/B.json", SceneJson("B", "Images/t/green", "Images/t/blue"));
     }
-    // A start in scene A with the given warm-start list file; the colours at both sprites.
-    std::pair<Color32, Color32> StartA(const std::filesystem::path& list) {
+    // A start in `scene` with the given warm-start list file; what `look` reads off its first frame.
+    template <class F>
+    auto Start(const std::string& scene, const std::filesystem::path& list, F look)
+        -> decltype(look(std::declval<Renderer&>())) {
         TestEngine te(assets.path().string());
         RendererOptions o;
         o.headless = true;
@@ -69,9 +71,14 @@ protected:
         Renderer* r = CreateRenderer(te.engine(), o);
         EXPECT_NE(r, nullptr);
         if (!r) return {};
-        EXPECT_TRUE(te->scenes().LoadSceneNow("A"));
+        EXPECT_TRUE(te->scenes().LoadSceneNow(scene));
         te.Step(1, 0.125f);
-        return {r->ReadPixel(170, 480), r->ReadPixel(370, 480)};
+        return look(*r);
+    }
+    // Scene A's colours at both sprites.
+    std::pair<Color32, Color32> StartA(const std::filesystem::path& list) {
+        return Start("A", list,
+                     [](Renderer& r) { return std::make_pair(r.ReadPixel(170, 480), r.ReadPixel(370, 480)); });
     }
     TempDir assets, data;
 };
@@ -148,18 +155,7 @@ TEST_F(RenderCacheTest, WarmStartListAlsoReadiesTheFirstFramesGlyphsAndOddGlyphL
           {"name": "Small", "components": [{"type": "RectTransform", "sizeDelta": [500, 40], "anchoredPosition": [0, -200]},
                                            {"type": "Label", "text": "叠 12 m", "fontSize": 24}]}]}]})");
     const auto list = data.path() / "warm-T.txt";
-    auto start = [&] {
-        TestEngine te(assets.path().string());
-        RendererOptions o;
-        o.headless = true;
-        o.warmStartFile = list.string();
-        Renderer* r = CreateRenderer(te.engine(), o);
-        EXPECT_NE(r, nullptr);
-        if (!r) return std::string();
-        EXPECT_TRUE(te->scenes().LoadSceneNow("T"));
-        te.Step(1, 0.125f);
-        return Screen(*r);
-    };
+    auto start = [&] { return Start("T", list, Screen); };
     auto glyphLines = [&] {
         std::set<std::string> out;
         for (const auto& l : Lines(list))
