@@ -794,6 +794,30 @@ def make_icons():
     cv.paint(cv.cov(union(lines(P), dots(P))), WHITE)
     save(cv, "icon_share.png")
 
+    # The share sheet's three targets: one plain symbol each, so the buttons tell apart by shape
+    # as well as by colour.
+    def glyph_badge(col, glyph, name):
+        cv = icon_canvas(); P = cv.P
+        badge_circle(cv, 64, 62, 52, col)
+        cv.paint(cv.cov(shifted(glyph, 0, 3)(P)), darker(col, 0.45), 0.6)
+        cv.paint(cv.cov(glyph(P)), WHITE)
+        save(cv, name)
+
+    # a speech bubble with three dots
+    bubble = lambda Q: union(box(Q, 30, 34, 98, 82, 16), poly(Q, [(44, 76), (62, 80), (38, 98)]))
+    dots3 = lambda Q: union(*[circle(Q, x, 58, 5.5) for x in (48, 64, 80)])
+    glyph_badge(C("#2fc47a"), lambda Q: sub(bubble(Q), dots3(Q)), "icon_share_chat.png")
+    # two people, one behind the other
+    person = lambda Q, x, y, k: union(circle(Q, x, y, 11 * k),
+                                      inter(ellipse(Q, x, y + 34 * k, 22 * k, 19 * k), Q[1] - (y + 36 * k)))
+    back = lambda Q: person(Q, 78, 40, 0.85)
+    front = lambda Q: person(Q, 56, 46, 1.0)
+    glyph_badge(C("#3d8bff"), lambda Q: union(sub(back(Q), front(Q) - 4), front(Q)), "icon_share_friends.png")
+    # a paper plane
+    wing = lambda Q: poly(Q, [(28, 60), (100, 32), (70, 96), (60, 70)])
+    fold = lambda Q: seg(Q, 60, 70, 100, 32, 2.5)
+    glyph_badge(C("#36b3e8"), lambda Q: sub(wing(Q), fold(Q)), "icon_share_send.png")
+
     cv = icon_canvas(); P = cv.P
     trophy(cv, 64, 64, 1.0)
     save(cv, "icon_rank.png")

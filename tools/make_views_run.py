@@ -253,10 +253,10 @@ def target_view():
 
 # ---------------------------------------------------------------- share
 
-def share_button(name, zh, en, x, tint, method):
+def share_button(name, zh, en, x, tint, method, icon):
     return node(name, [rect((0.5, 0), (x, 156), (108, 108)), image("Images/ui/button_round", color=tint),
                        {"type": "MyButton", "onClick": [{"target": "@", "method": method}]}], [
-        pic("Icon", "Images/ui/icon_share", rect((0.5, 0.5), (0, 2), (70, 70))),
+        pic("Icon", "Images/ui/" + icon, rect((0.5, 0.5), (0, 2), (70, 70))),
         text_node("Caption", zh, en, rect((0.5, 0), (0, -34), (150, 32)), 24, INK, bold=True, wrap=False)])
 
 
@@ -266,9 +266,9 @@ def share_view():
                   bold=True, wrap=False),
         text_node("Hint", "点击空白处关闭", "Tap outside the buttons to close", rect((0.5, 1), (0, -84), (460, 28)),
                   19, INK_SOFT, bold=True, wrap=False),
-        share_button("Wechat", "微信", "WeChat", -160, "#6fd36a", "OnWechat"),
-        share_button("QQ", "QQ", "QQ", 0, "#5aa9ff", "OnQQ"),
-        share_button("Tim", "TIM", "TIM", 160, "#7ec8ff", "OnTim"),
+        share_button("Wechat", "微信", "WeChat", -160, "#6fd36a", "OnWechat", "icon_share_chat"),
+        share_button("QQ", "QQ", "QQ", 0, "#5aa9ff", "OnQQ", "icon_share_friends"),
+        share_button("Tim", "TIM", "TIM", 160, "#7ec8ff", "OnTim", "icon_share_send"),
     ])
     anim = {"type": "Animator", "states": [{"name": "open", "length": 0.3, "tracks": [
         {"path": "Dim", "property": "alpha", "keys": [[0, 0], [0.2, 0.5]]},
