@@ -34,7 +34,10 @@ class Xvfb:
         if not exe:
             return self
         r, w = os.pipe()
-        self.proc = subprocess.Popen([exe, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        # -noreset: a desktop's X server lives on between programs; without it, Xvfb resets each time
+        # its last client leaves, and the next start waits ~50 ms for the reset.
+        self.proc = subprocess.Popen([exe, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                      "-noreset"],
                                      pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         with os.fdopen(r) as f:
