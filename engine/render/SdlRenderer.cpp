@@ -78,6 +78,23 @@ void SdlRenderer::Registry<D>::Compact() {
 
 // ---- set-up -----------------------------------------------------------------------------
 
+namespace {
+// X11's input method reads the locale's whole compose table (thousands of lines, ~15 ms) while
+// video starts. The only text the game takes is a gift code, which needs no compose sequences:
+// unless the player set up composing (a compose file, ~/.XCompose or an input method server),
+// an empty table is read instead.
+void SkipComposeTable() {
+#if defined(__linux__)
+    for (const char* var : {"XCOMPOSEFILE", "XMODIFIERS"})
+        if (const char* v = std::getenv(var); v && *v) return;
+    std::error_code ec;
+    const char* home = std::getenv("HOME");
+    if (home && *home && std::filesystem::exists(std::filesystem::path(home) / ".XCompose", ec)) return;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+#endif
+}
+}  // namespace
+
 SdlRenderer::SdlRenderer(Engine& e, const RendererOptions& opts) : _engine(e), _opts(opts) {
     _opts.width = std::clamp(_opts.width, 16, 8192);
     _opts.height = std::clamp(_opts.height, 16, 8192);
@@ -89,7 +106,10 @@ bool SdlRenderer::Open() {
         // No display and no sound card needed: SDL's dummy drivers and a software renderer.
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    } else {
+        SkipComposeTable();
     }
+    // (Both before any thread starts: the environment must not change under a running thread.)
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error("PNG support did not start: {}", IMG_GetError());
     // Decoding starts before the window: opening it (and its GL driver) is the slow part of a start.
     StartWarmDecodes();
