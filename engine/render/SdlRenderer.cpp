@@ -149,10 +149,7 @@ bool SdlRenderer::Open() {
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [path, w] : _warm)
-        if (SDL_Surface* s = w.surface.get()) SDL_FreeSurface(s);
-    _warm.clear();
-    for (auto& t : _warmThreads) t.join();
+    DropWarmStart();
     _warmText = {};
     _textures.clear();
     _softDot.reset();
@@ -358,12 +355,12 @@ void SdlRenderer::StartWarmDecodes() {
     auto text = std::make_shared<std::packaged_task<PreparedTextPtr()>>(
         [font = _opts.fontPath, g = std::move(glyphs)] { return PrepareText(font, g); });
     _warmText = text->get_future();
-    for (auto& [bytes, job] : decodes) {
-        _warmJobs.push_back(std::move(job));
-        // Even with no glyphs listed yet, opening the font overlaps the window's start.
-        if (_warmJobs.size() == 1) _warmJobs.push_back([text] { (*text)(); });
+    // Even with no glyphs listed yet, opening the font overlaps the window's start.
+    for (size_t i = 0; i < decodes.size(); ++i) {
+        if (i == 1) _warmJobs.push_back([text] { (*text)(); });
+        _warmJobs.push_back(std::move(decodes[i].second));
     }
-    if (_warmJobs.empty()) _warmJobs.push_back([text] { (*text)(); });
+    if (decodes.size() < 2) _warmJobs.push_back([text] { (*text)(); });
     const size_t threads = std::min<size_t>(3, _warmJobs.size());
     for (size_t i = 0; i < threads; ++i)
         _warmThreads.emplace_back([this] {
@@ -371,7 +368,7 @@ void SdlRenderer::StartWarmDecodes() {
         });
 }
 
-void SdlRenderer::RememberWarmStart() {
+void SdlRenderer::DropWarmStart() {
     // Decodes the first frame did not ask for are dropped.
     for (auto& [path, w] : _warm)
         if (SDL_Surface* s = w.surface.get()) SDL_FreeSurface(s);
@@ -379,6 +376,10 @@ void SdlRenderer::RememberWarmStart() {
     for (auto& t : _warmThreads) t.join();
     _warmThreads.clear();
     _warmJobs.clear();
+}
+
+void SdlRenderer::RememberWarmStart() {
+    DropWarmStart();
     std::vector<std::string> pictures;
     pictures.swap(_firstFramePictures);
     std::vector<GlyphKey> glyphs;

@@ -91,6 +91,7 @@ private:
     void DrawFrame();
     void StartWarmDecodes();
     void RememberWarmStart();
+    void DropWarmStart();  // waits for the warm-start jobs, frees what they made that was not used
 
     Engine& _engine;
     RendererOptions _opts;

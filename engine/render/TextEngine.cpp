@@ -52,168 +52,9 @@ TTF_Font* OpenFace(const std::string& path, int px, bool bold) {
     if (f && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     return f;
 }
-}  // namespace
 
-struct PreparedText {
-    bool ttfInit = false;
-    std::string initError;
-    std::string fontPath, tried;
-    struct Face {
-        int px = 0;
-        bool bold = false;
-        TTF_Font* font = nullptr;
-        std::unordered_map<char32_t, TextEngine::Raster> glyphs;
-    };
-    std::vector<Face> faces;
-};
-
-void PreparedTextDeleter::operator()(PreparedText* p) const {
-    if (!p) return;
-    for (auto& f : p->faces)
-        if (f.font) TTF_CloseFont(f.font);
-    if (p->ttfInit) TTF_Quit();
-    delete p;
-}
-
-PreparedTextPtr PrepareText(const std::string& explicitFontPath, const std::vector<GlyphKey>& glyphs) {
-    PreparedTextPtr p(new PreparedText);
-    if (TTF_Init() != 0) {
-        p->initError = TTF_GetError();
-        return p;
-    }
-    p->ttfInit = true;
-    p->fontPath = FindFont(explicitFontPath, &p->tried);
-    if (p->fontPath.empty()) return p;
-    for (const GlyphKey& k : glyphs) {
-        const int px = std::clamp(k.px, 1, kMaxPixelSize);
-        auto face = std::find_if(p->faces.begin(), p->faces.end(),
-                                 [&](const PreparedText::Face& f) { return f.px == px && f.bold == k.bold; });
-        if (face == p->faces.end()) {
-            TTF_Font* font = OpenFace(p->fontPath, px, k.bold);
-            if (!font) continue;
-            p->faces.push_back({px, k.bold, font, {}});
-            face = std::prev(p->faces.end());
-        }
-        // Code point 0 stands for the face alone.
-        if (k.cp != 0 && !face->glyphs.count(k.cp))
-            face->glyphs.emplace(k.cp, TextEngine::Rasterise(face->font, TTF_FontAscent(face->font), k.cp));
-    }
-    return p;
-}
-
-TextEngine::TextEngine(SDL_Renderer* r, std::shared_ptr<bool> rendererAlive, const std::string& explicitFontPath,
-                       PreparedTextPtr prepared)
-    : _renderer(r), _alive(std::move(rendererAlive)) {
-    std::string tried;
-    if (prepared) {
-        if (!prepared->ttfInit) {
-            Log::Error("Text disabled: SDL_ttf did not start: {}", prepared->initError);
-            return;
-        }
-        prepared->ttfInit = false;  // ours now
-        _ttfInit = true;
-        _fontPath = prepared->fontPath;
-        tried = prepared->tried;
-        for (auto& pf : prepared->faces) {
-            auto face = std::make_unique<Face>();
-            face->font = std::exchange(pf.font, nullptr);
-            face->px = pf.px;
-            face->bold = pf.bold;
-            face->ascent = TTF_FontAscent(face->font);
-            face->lineSkip = TTF_FontLineSkip(face->font);
-            face->prepared = std::move(pf.glyphs);
-            _faces[{pf.px, pf.bold}] = std::move(face);
-        }
-    } else {
-        if (TTF_Init() != 0) {
-            Log::Error("Text disabled: SDL_ttf did not start: {}", TTF_GetError());
-            return;
-        }
-        _ttfInit = true;
-        _fontPath = FindFont(explicitFontPath, &tried);
-    }
-    if (_fontPath.empty())
-        Log::Error("No usable font (tried {}); text will not be drawn. Pass --font or set STRATOSTACK_FONT.", tried);
-    else if (!tried.empty())
-        Log::Error("Font {} could not be opened; using {}", tried, _fontPath);
-    else
-        Log::Debug("Font: {}", _fontPath);
-}
-
-TextEngine::~TextEngine() {
-    for (auto& [key, face] : _faces)
-        if (face->font) TTF_CloseFont(face->font);
-    _faces.clear();
-    _pages.clear();
-    if (_ttfInit) TTF_Quit();
-}
-
-TextEngine::Face* TextEngine::GetFace(int px, bool bold) {
-    px = std::clamp(px, 1, kMaxPixelSize);
-    auto key = std::make_pair(px, bold);
-    if (auto it = _faces.find(key); it != _faces.end()) return it->second.get();
-    auto face = std::make_unique<Face>();
-    face->font = OpenFace(_fontPath, px, bold);
-    if (!face->font) {
-        if (!_reportedBrokenSize) Log::Error("Font {} did not open at size {}: {}", _fontPath, px, TTF_GetError());
-        _reportedBrokenSize = true;
-        return nullptr;
-    }
-    face->px = px;
-    face->bold = bold;
-    face->ascent = TTF_FontAscent(face->font);
-    face->lineSkip = TTF_FontLineSkip(face->font);
-    if (_keepFirstGlyphs && _firstGlyphs.size() < kMaxFirstGlyphs) _firstGlyphs.push_back({px, bold, 0});
-    Face* raw = face.get();
-    _faces[key] = std::move(face);
-    return raw;
-}
-
-bool TextEngine::Pack(int w, int h, int& x, int& y) {
-    if (w > kPageSize || h > kPageSize) return false;
-    // A shelf a little taller than the glyph keeps rows full without wasting much height.
-    for (Shelf& s : _shelves)
-        if (s.h >= h && s.h <= h + h / 4 + 2 && s.x + w <= kPageSize) {
-            x = s.x;
-            y = s.y;
-            s.x += w;
-            return true;
-        }
-    if (!_pages.empty() && _pageBottom + h > kPageSize) {
-        // The page has no height left for a new shelf: any taller shelf with room will do.
-        Shelf* best = nullptr;
-        for (Shelf& s : _shelves)
-            if (s.h >= h && s.x + w <= kPageSize && (!best || s.h < best->h)) best = &s;
-        if (best) {
-            x = best->x;
-            y = best->y;
-            best->x += w;
-            return true;
-        }
-    }
-    if (_pages.empty() || _pageBottom + h > kPageSize) {
-        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize,
-                                           kPageSize);
-        if (!t) return false;
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        // Not cleared: each glyph is uploaded with its own clear border.
-        auto page = std::make_shared<SdlTexture>(t, _alive);
-        page->width = page->height = kPageSize;
-        page->path = "(glyphs)";
-        page->glyphPage = true;
-        _pages.push_back(page);
-        _shelves.clear();
-        _pageBottom = 0;
-    }
-    _shelves.push_back({_pageBottom, h, w});
-    x = 0;
-    y = _pageBottom;
-    _pageBottom += h;
-    return true;
-}
-
-TextEngine::Raster TextEngine::Rasterise(TTF_Font* font, int ascent, char32_t cp) {
-    Raster r;
+GlyphRaster Rasterise(TTF_Font* font, int ascent, char32_t cp) {
+    GlyphRaster r;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
     if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) r.advance = static_cast<float>(adv);
     bool blank = cp < 0x20 || IsBreakSpace(cp);
@@ -260,10 +101,165 @@ TextEngine::Raster TextEngine::Rasterise(TTF_Font* font, int ascent, char32_t cp
     SDL_FreeSurface(s);
     return r;
 }
+}  // namespace
+
+struct PreparedText {
+    bool ttfInit = false;
+    std::string initError;
+    std::string fontPath, tried;
+    struct Face {
+        int px = 0;
+        bool bold = false;
+        TTF_Font* font = nullptr;
+        std::unordered_map<char32_t, GlyphRaster> glyphs;
+    };
+    std::vector<Face> faces;
+};
+
+void PreparedTextDeleter::operator()(PreparedText* p) const {
+    if (!p) return;
+    for (auto& f : p->faces)
+        if (f.font) TTF_CloseFont(f.font);
+    if (p->ttfInit) TTF_Quit();
+    delete p;
+}
+
+PreparedTextPtr PrepareText(const std::string& explicitFontPath, const std::vector<GlyphKey>& glyphs) {
+    PreparedTextPtr p(new PreparedText);
+    if (TTF_Init() != 0) {
+        p->initError = TTF_GetError();
+        return p;
+    }
+    p->ttfInit = true;
+    p->fontPath = FindFont(explicitFontPath, &p->tried);
+    if (p->fontPath.empty()) return p;
+    for (const GlyphKey& k : glyphs) {
+        const int px = std::clamp(k.px, 1, kMaxPixelSize);
+        auto face = std::find_if(p->faces.begin(), p->faces.end(),
+                                 [&](const PreparedText::Face& f) { return f.px == px && f.bold == k.bold; });
+        if (face == p->faces.end()) {
+            TTF_Font* font = OpenFace(p->fontPath, px, k.bold);
+            if (!font) continue;
+            p->faces.push_back({px, k.bold, font, {}});
+            face = std::prev(p->faces.end());
+        }
+        // Code point 0 stands for the face alone.
+        if (k.cp != 0 && !face->glyphs.count(k.cp))
+            face->glyphs.emplace(k.cp, Rasterise(face->font, TTF_FontAscent(face->font), k.cp));
+    }
+    return p;
+}
+
+TextEngine::TextEngine(SDL_Renderer* r, std::shared_ptr<bool> rendererAlive, const std::string& explicitFontPath,
+                       PreparedTextPtr prepared)
+    : _renderer(r), _alive(std::move(rendererAlive)) {
+    std::string tried;
+    if (prepared) {
+        if (!prepared->ttfInit) {
+            Log::Error("Text disabled: SDL_ttf did not start: {}", prepared->initError);
+            return;
+        }
+        prepared->ttfInit = false;  // ours now
+        _ttfInit = true;
+        _fontPath = prepared->fontPath;
+        tried = prepared->tried;
+        for (auto& pf : prepared->faces)
+            AddFace(std::exchange(pf.font, nullptr), pf.px, pf.bold)->prepared = std::move(pf.glyphs);
+    } else {
+        if (TTF_Init() != 0) {
+            Log::Error("Text disabled: SDL_ttf did not start: {}", TTF_GetError());
+            return;
+        }
+        _ttfInit = true;
+        _fontPath = FindFont(explicitFontPath, &tried);
+    }
+    if (_fontPath.empty())
+        Log::Error("No usable font (tried {}); text will not be drawn. Pass --font or set STRATOSTACK_FONT.", tried);
+    else if (!tried.empty())
+        Log::Error("Font {} could not be opened; using {}", tried, _fontPath);
+    else
+        Log::Debug("Font: {}", _fontPath);
+}
+
+TextEngine::~TextEngine() {
+    for (auto& [key, face] : _faces)
+        if (face->font) TTF_CloseFont(face->font);
+    _faces.clear();
+    _pages.clear();
+    if (_ttfInit) TTF_Quit();
+}
+
+TextEngine::Face* TextEngine::GetFace(int px, bool bold) {
+    px = std::clamp(px, 1, kMaxPixelSize);
+    if (auto it = _faces.find({px, bold}); it != _faces.end()) return it->second.get();
+    TTF_Font* font = OpenFace(_fontPath, px, bold);
+    if (!font) {
+        if (!_reportedBrokenSize) Log::Error("Font {} did not open at size {}: {}", _fontPath, px, TTF_GetError());
+        _reportedBrokenSize = true;
+        return nullptr;
+    }
+    if (_keepFirstGlyphs && _firstGlyphs.size() < kMaxFirstGlyphs) _firstGlyphs.push_back({px, bold, 0});
+    return AddFace(font, px, bold);
+}
+
+TextEngine::Face* TextEngine::AddFace(TTF_Font* font, int px, bool bold) {
+    auto face = std::make_unique<Face>();
+    face->font = font;
+    face->px = px;
+    face->bold = bold;
+    face->ascent = TTF_FontAscent(font);
+    face->lineSkip = TTF_FontLineSkip(font);
+    Face* raw = face.get();
+    _faces[{px, bold}] = std::move(face);
+    return raw;
+}
+
+bool TextEngine::Pack(int w, int h, int& x, int& y) {
+    if (w > kPageSize || h > kPageSize) return false;
+    // A shelf a little taller than the glyph keeps rows full without wasting much height.
+    for (Shelf& s : _shelves)
+        if (s.h >= h && s.h <= h + h / 4 + 2 && s.x + w <= kPageSize) {
+            x = s.x;
+            y = s.y;
+            s.x += w;
+            return true;
+        }
+    if (!_pages.empty() && _pageBottom + h > kPageSize) {
+        // The page has no height left for a new shelf: any taller shelf with room will do.
+        Shelf* best = nullptr;
+        for (Shelf& s : _shelves)
+            if (s.h >= h && s.x + w <= kPageSize && (!best || s.h < best->h)) best = &s;
+        if (best) {
+            x = best->x;
+            y = best->y;
+            best->x += w;
+            return true;
+        }
+    }
+    if (_pages.empty() || _pageBottom + h > kPageSize) {
+        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize,
+                                           kPageSize);
+        if (!t) return false;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // Not cleared: each glyph is uploaded with its own clear border.
+        auto page = std::make_shared<SdlTexture>(t, _alive);
+        page->width = page->height = kPageSize;
+        page->path = "(glyphs)";
+        page->glyphPage = true;
+        _pages.push_back(page);
+        _shelves.clear();
+        _pageBottom = 0;
+    }
+    _shelves.push_back({_pageBottom, h, w});
+    x = 0;
+    y = _pageBottom;
+    _pageBottom += h;
+    return true;
+}
 
 const TextEngine::Glyph& TextEngine::GetGlyph(Face& f, char32_t cp) {
     if (auto it = f.glyphs.find(cp); it != f.glyphs.end()) return it->second;
-    Raster r;
+    GlyphRaster r;
     if (auto p = f.prepared.find(cp); p != f.prepared.end()) {
         r = std::move(p->second);
         f.prepared.erase(p);

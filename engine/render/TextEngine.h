@@ -26,6 +26,13 @@ struct GlyphKey {
     char32_t cp = 0;
 };
 
+// A glyph's inked pixels with a one-pixel clear frame, before it has a place in an atlas.
+struct GlyphRaster {
+    float advance = 0;
+    int ox = 0, oy = 0, w = 0, h = 0;  // ink box relative to (pen x, line top); w = 0: nothing to draw
+    std::vector<uint32_t> block;       // (w + 2) x (h + 2) ARGB pixels
+};
+
 // Fonts opened and glyphs rasterised ahead of the text engine, on a thread of their own while the
 // window opens. Made by PrepareText, handed to one TextEngine, which adopts the fonts.
 struct PreparedText;
@@ -59,29 +66,20 @@ private:
         const SdlTexture* page = nullptr;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     };
-public:
-    // A glyph's inked pixels with a one-pixel clear frame, before it has a place in the atlas.
-    struct Raster {
-        float advance = 0;
-        int ox = 0, oy = 0, w = 0, h = 0;  // as in Glyph; w = 0: nothing to draw
-        std::vector<uint32_t> block;       // (w + 2) x (h + 2) ARGB pixels
-    };
-    static Raster Rasterise(TTF_Font* font, int ascent, char32_t cp);
-
-private:
     struct Face {
         TTF_Font* font = nullptr;
         int px = 0;
         bool bold = false;
         int ascent = 0, lineSkip = 0;
         std::unordered_map<char32_t, Glyph> glyphs;
-        std::unordered_map<char32_t, Raster> prepared;  // rasterised ahead, not yet placed
+        std::unordered_map<char32_t, GlyphRaster> prepared;  // rasterised ahead, not yet placed
     };
     // A row of the newest atlas page holding glyphs of about one height.
     struct Shelf {
         int y = 0, h = 0, x = 0;
     };
     Face* GetFace(int px, bool bold);
+    Face* AddFace(TTF_Font* font, int px, bool bold);
     const Glyph& GetGlyph(Face& f, char32_t cp);
     // A free w x h spot on the newest page (a new page when none is left).
     bool Pack(int w, int h, int& x, int& y);
