@@ -101,6 +101,32 @@ SdlRenderer::SdlRenderer(Engine& e, const RendererOptions& opts) : _engine(e), _
     _opts.drawEvery = std::max(1, _opts.drawEvery);
 }
 
+bool SdlRenderer::StartVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error("Video did not start: {}{}", SDL_GetError(), _opts.headless ? "" : " (try --headless)");
+        return false;
+    }
+    _videoInit = true;
+    return true;
+}
+
+bool SdlRenderer::OpenWindow(bool gl) {
+    // Made as a GL window from the start: a GL renderer on a plain one makes SDL recreate it.
+    _window = SDL_CreateWindow(_opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _opts.width,
+                               _opts.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (gl ? SDL_WINDOW_OPENGL : 0));
+    if (_window) _sdl = SDL_CreateRenderer(_window, -1, gl ? SDL_RENDERER_ACCELERATED : 0);
+    if (!_sdl) CloseWindow();
+    return _sdl != nullptr;
+}
+
+void SdlRenderer::CloseWindow() {
+    if (_sdl) SDL_DestroyRenderer(_sdl);
+    if (_window) SDL_DestroyWindow(_window);
+    _sdl = nullptr;
+    _window = nullptr;
+}
+
 bool SdlRenderer::Open() {
     if (_opts.headless) {
         // No display and no sound card needed: SDL's dummy drivers and a software renderer.
@@ -113,11 +139,11 @@ bool SdlRenderer::Open() {
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error("PNG support did not start: {}", IMG_GetError());
     // Decoding starts before the window: opening it (and its GL driver) is the slow part of a start.
     StartWarmDecodes();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::Error("Video did not start: {}{}", SDL_GetError(), _opts.headless ? "" : " (try --headless)");
-        return false;
-    }
-    _videoInit = true;
+    // On X11, GL through EGL starts ~25 ms sooner than through GLX (GLX reads every framebuffer
+    // configuration the server offers and makes a throwaway context first). Where EGL does not
+    // work, video restarts on GLX. An SDL_VIDEO_X11_FORCE_EGL the player set wins.
+    const bool tryEgl = !_opts.headless && SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (!StartVideo()) return false;
     _imgInit = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
@@ -129,14 +155,21 @@ bool SdlRenderer::Open() {
         }
         _sdl = SDL_CreateSoftwareRenderer(_surface);
     } else {
-        _window = SDL_CreateWindow(_opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _opts.width,
-                                   _opts.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!_window) {
+        bool opened = OpenWindow(true);
+        if (!opened && tryEgl) {
+            // The failed EGL start stays in SDL's video state; only a restart forgets it.
+            Log::Debug("GL through EGL did not start ({}); trying GLX", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            _videoInit = false;
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+            if (!StartVideo()) return false;
+            opened = OpenWindow(true);
+        }
+        // No GL at all: whatever SDL has, a software renderer at worst.
+        if (!opened && !OpenWindow(false)) {
             Log::Error("Window failed: {} (try --headless)", SDL_GetError());
             return false;
         }
-        _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
-        if (!_sdl) _sdl = SDL_CreateRenderer(_window, -1, 0);
     }
     if (!_sdl) {
         Log::Error("Renderer failed: {}", SDL_GetError());

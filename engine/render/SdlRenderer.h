@@ -74,6 +74,11 @@ public:
     DrawTimes& drawTimes() { return _times; }
 
 private:
+    bool StartVideo();
+    // A window and its renderer, GL or whatever SDL has; false leaves neither.
+    bool OpenWindow(bool gl);
+    void CloseWindow();
+
     template <class D>
     struct Registry {
         struct Entry {
