@@ -158,6 +158,8 @@ int Run(const Options& o) {
     if (!o.scene.empty() &&
         std::all_of(o.scene.begin(), o.scene.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; }))
         ro.warmStartFile = (fs::path(dataDir) / ("warm-" + o.scene + ".txt")).string();
+    // The mixer library opens on a thread while the window comes up.
+    engine::PreloadMixer();
     const auto rendererStart = std::chrono::steady_clock::now();
     engine::Renderer* renderer = engine::CreateRenderer(eng, ro);
     const double rendererMs =

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <future>
+#include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/res/Resources.h"
@@ -24,7 +26,95 @@ std::string StemOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// SDL2_mixer is opened at run time rather than linked: with its codec and synth libraries it
+// was 14 of the 87 libraries loaded before main() (~5 ms of every start). PreloadMixer() opens
+// it on a thread while the window comes up.
+#if defined(_WIN32)
+constexpr const char* kMixerLibrary = "SDL2_mixer.dll";
+#elif defined(__APPLE__)
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.0.dylib";
+#else
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+#endif
+
 }  // namespace
+
+struct MixerApi {
+    void* lib = nullptr;
+    std::string error;  // why it is missing
+    decltype(&::Mix_Init) Init = nullptr;
+    decltype(&::Mix_Quit) Quit = nullptr;
+    decltype(&::Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+};
+
+namespace {
+MixerApi OpenMixer(const char* library) {
+    MixerApi m;
+    m.lib = SDL_LoadObject(library);
+    if (!m.lib) {
+        m.error = SDL_GetError();
+        return m;
+    }
+    bool whole = true;
+    auto get = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(m.lib, name));
+        if (!fn && whole) {
+            whole = false;
+            m.error = fmt::format("{} has no {}", library, name);
+        }
+    };
+    get(m.Init, "Mix_Init");
+    get(m.Quit, "Mix_Quit");
+    get(m.OpenAudioDevice, "Mix_OpenAudioDevice");
+    get(m.CloseAudio, "Mix_CloseAudio");
+    get(m.AllocateChannels, "Mix_AllocateChannels");
+    get(m.QuerySpec, "Mix_QuerySpec");
+    get(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+    get(m.FreeChunk, "Mix_FreeChunk");
+    get(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+    get(m.Playing, "Mix_Playing");
+    get(m.HaltChannel, "Mix_HaltChannel");
+    get(m.Volume, "Mix_Volume");
+    // The library stays loaded for the process: its exit handlers may still run.
+    if (!whole) m.lib = nullptr;
+    return m;
+}
+
+std::mutex g_mixerLock;
+std::shared_future<MixerApi> g_mixer;
+
+std::shared_future<MixerApi> MixerFuture() {
+    std::lock_guard lock(g_mixerLock);
+    if (!g_mixer.valid()) g_mixer = std::async(std::launch::deferred, OpenMixer, kMixerLibrary).share();
+    return g_mixer;
+}
+
+// Null when SDL2_mixer is missing (the reason is logged by whoever asks first).
+const MixerApi* Mix() {
+    const MixerApi& m = MixerFuture().get();
+    return m.lib ? &m : nullptr;
+}
+}  // namespace
+
+std::string MixerLibraryProblem(const char* library) {
+    MixerApi m = OpenMixer(library);
+    return m.lib ? std::string() : m.error;
+}
+
+void PreloadMixer() {
+    std::lock_guard lock(g_mixerLock);
+    if (!g_mixer.valid()) g_mixer = std::async(std::launch::async, OpenMixer, kMixerLibrary).share();
+}
 
 Audio* Audio::Current() {
     Engine* e = Engine::Current();
@@ -38,30 +128,35 @@ Audio::Audio(Engine& e, const AudioOptions& opts) : _engine(e) {
         return;
     }
     _audioInit = true;
-    _mixInit = Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG is a bonus when present
+    _mix = Mix();
+    if (!_mix) {
+        Log::Error("Audio disabled: {} did not open ({})", kMixerLibrary, MixerFuture().get().error);
+        return;
+    }
+    _mixInit = _mix->Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG is a bonus when present
     // The sounds ship at 22050 Hz: mixing at their rate spares resampling each clip as it loads
     // (the music alone took ~100 ms at start-up); SDL converts the mixed stream for the device.
-    if (Mix_OpenAudioDevice(kMixRate, MIX_DEFAULT_FORMAT, 2, 512, nullptr, 0) != 0) {
-        Log::Error("Audio disabled: the mixer did not open ({})", Mix_GetError());
+    if (_mix->OpenAudioDevice(kMixRate, MIX_DEFAULT_FORMAT, 2, 512, nullptr, 0) != 0) {
+        Log::Error("Audio disabled: the mixer did not open ({})", SDL_GetError());
         return;
     }
     _open = true;
-    Mix_AllocateChannels(kStartChannels);
+    _mix->AllocateChannels(kStartChannels);
     _tickets.assign(kStartChannels, 0);
 }
 
 Audio::~Audio() {
     if (_open) {
-        Mix_HaltChannel(-1);
+        _mix->HaltChannel(-1);
         // Clips may be held elsewhere a little longer; they become silent.
         for (auto& [path, clip] : _clips)
             if (clip && clip->chunk) {
-                Mix_FreeChunk(clip->chunk);
+                _mix->FreeChunk(clip->chunk);
                 clip->chunk = nullptr;
             }
-        Mix_CloseAudio();
+        _mix->CloseAudio();
     }
-    if (_mixInit) Mix_Quit();
+    if (_mixInit) _mix->Quit();
     if (_audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -82,13 +177,13 @@ std::shared_ptr<AudioClip> Audio::LoadClip(const std::string& path) {
     clip->path = path;
     clip->name = StemOf(path);
     if (_open) {
-        clip->chunk = Mix_LoadWAV(file->string().c_str());
+        clip->chunk = _mix->LoadWAV_RW(SDL_RWFromFile(file->string().c_str(), "rb"), 1);
         if (!clip->chunk) {
-            Log::Error("Sound {} could not be decoded: {}", path, Mix_GetError());
+            Log::Error("Sound {} could not be decoded: {}", path, SDL_GetError());
         } else {
             int freq = 0, channels = 0;
             Uint16 format = 0;
-            if (Mix_QuerySpec(&freq, &format, &channels) && freq > 0 && channels > 0) {
+            if (_mix->QuerySpec(&freq, &format, &channels) && freq > 0 && channels > 0) {
                 int bytes = SDL_AUDIO_BITSIZE(format) / 8;
                 if (bytes > 0) clip->length = static_cast<float>(clip->chunk->alen) / (freq * channels * bytes);
             }
@@ -114,17 +209,17 @@ bool Audio::Owns(const PlayHandle& h) const {
 
 PlayHandle Audio::Play(const AudioClip& clip, float volume, bool loop) {
     if (!_open || !clip.chunk) return {};
-    int channels = Mix_AllocateChannels(-1);
+    int channels = _mix->AllocateChannels(-1);
     int ch = -1;
     for (int i = 0; i < channels; ++i)
-        if (!Mix_Playing(i)) {
+        if (!_mix->Playing(i)) {
             ch = i;
             break;
         }
     if (ch < 0 && channels < kMaxChannels) {
         // Every channel busy: open more rather than cut a sound short.
         int grown = std::min(kMaxChannels, std::max(channels * 2, kStartChannels));
-        Mix_AllocateChannels(grown);
+        _mix->AllocateChannels(grown);
         _tickets.resize(static_cast<size_t>(grown), 0);
         ch = channels;
     }
@@ -133,9 +228,9 @@ PlayHandle Audio::Play(const AudioClip& clip, float volume, bool loop) {
         return {};
     }
     // The volume goes on before the sound starts, so it never begins at the channel's old level.
-    Mix_Volume(ch, MixVolume(volume));
-    if (Mix_PlayChannel(ch, clip.chunk, loop ? -1 : 0) < 0) {
-        Log::Debug("Audio: {} did not start: {}", clip.name, Mix_GetError());
+    _mix->Volume(ch, MixVolume(volume));
+    if (_mix->PlayChannelTimed(ch, clip.chunk, loop ? -1 : 0, -1) < 0) {
+        Log::Debug("Audio: {} did not start: {}", clip.name, SDL_GetError());
         return {};
     }
     if (static_cast<size_t>(ch) >= _tickets.size()) _tickets.resize(static_cast<size_t>(ch) + 1, 0);
@@ -144,21 +239,25 @@ PlayHandle Audio::Play(const AudioClip& clip, float volume, bool loop) {
     return h;
 }
 
-bool Audio::IsPlaying(const PlayHandle& h) const { return Owns(h) && Mix_Playing(h.channel) != 0; }
+bool Audio::IsPlaying(const PlayHandle& h) const { return Owns(h) && _mix->Playing(h.channel) != 0; }
 
 void Audio::SetVolume(const PlayHandle& h, float volume) {
-    if (Owns(h)) Mix_Volume(h.channel, MixVolume(volume));
+    if (Owns(h)) _mix->Volume(h.channel, MixVolume(volume));
+}
+
+float Audio::volume(const PlayHandle& h) const {
+    return Owns(h) ? static_cast<float>(_mix->Volume(h.channel, -1)) / MIX_MAX_VOLUME : 0.0f;
 }
 
 void Audio::Stop(const PlayHandle& h) {
-    if (Owns(h)) Mix_HaltChannel(h.channel);
+    if (Owns(h)) _mix->HaltChannel(h.channel);
 }
 
 void Audio::StopAll() {
-    if (_open) Mix_HaltChannel(-1);
+    if (_open) _mix->HaltChannel(-1);
 }
 
-int Audio::playingCount() const { return _open ? Mix_Playing(-1) : 0; }
+int Audio::playingCount() const { return _open ? _mix->Playing(-1) : 0; }
 
 // ---- clips without a mixer --------------------------------------------------------------
 

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct MixerApi;
+
 struct AudioOptions {
     bool headless = false;  // SDL's dummy audio driver: everything runs, nothing is heard
 };
@@ -36,6 +38,7 @@ public:
     PlayHandle Play(const AudioClip& clip, float volume, bool loop);
     bool IsPlaying(const PlayHandle& h) const;
     void SetVolume(const PlayHandle& h, float volume);
+    float volume(const PlayHandle& h) const;  // 0 when the handle is stale
     void Stop(const PlayHandle& h);
     void StopAll();
     // Sounds playing right now.
@@ -44,6 +47,7 @@ public:
 private:
     bool Owns(const PlayHandle& h) const;
     Engine& _engine;
+    const MixerApi* _mix = nullptr;  // SDL2_mixer's entry points, when it opened
     bool _open = false;
     bool _audioInit = false;
     int _mixInit = 0;
@@ -54,5 +58,9 @@ private:
 
 // Creates the audio subsystem and adds it to the engine (returns the existing one if any).
 Audio* CreateAudio(Engine& e, const AudioOptions& opts = {});
+// Opens the mixer library on a thread, so CreateAudio does not wait for it; harmless twice.
+void PreloadMixer();
+// Why `library` would not do as the mixer ("" when it would).
+std::string MixerLibraryProblem(const char* library);
 
 }  // namespace engine

@@ -1,4 +1,3 @@
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,12 +67,12 @@ TEST_F(AudioTest, LoopingSourceTakesVolumeChangesWithoutRestarting) {
     AudioSource* wind = Src("Wind");
     ASSERT_TRUE(wind->isPlaying());  // played when it became active
     const PlayHandle h = wind->handle();
-    EXPECT_EQ(Mix_Volume(h.channel, -1), 64);
+    EXPECT_FLOAT_EQ(audio->volume(h), 0.5f);
     wind->SetVolume(0.25f);
     te->Step();
     EXPECT_TRUE(wind->isPlaying());
     EXPECT_EQ(wind->handle().ticket, h.ticket);
-    EXPECT_EQ(Mix_Volume(h.channel, -1), 32);
+    EXPECT_FLOAT_EQ(audio->volume(h), 0.25f);
     wind->SetVolume(0);  // silent, still going
     EXPECT_TRUE(wind->isPlaying());
 
@@ -125,6 +124,14 @@ TEST(AudioShipped, EveryShippedSoundDecodes) {
     }
     for (const char* want : {"聪明的笑话30", "down1", "star explosion", "ui_button1", "water"})
         EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
+}
+
+// The mixer is opened at run time: a missing or wrong library is named, never half used.
+TEST(AudioMixerLibrary, AMissingOrWrongLibraryIsRefusedWithItsReason) {
+    EXPECT_EQ(MixerLibraryProblem("libSDL2_mixer-2.0.so.0"), "");
+    EXPECT_NE(MixerLibraryProblem("libno_such_mixer.so.0"), "");
+    // Loads, but is not a mixer.
+    EXPECT_EQ(MixerLibraryProblem("libSDL2-2.0.so.0"), "libSDL2-2.0.so.0 has no Mix_Init");
 }
 
 }  // namespace
