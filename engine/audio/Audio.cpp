@@ -40,21 +40,17 @@ constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 }  // namespace
 
+// The SDL2_mixer calls the game makes, listed once for the table and for its loading.
+#define STRATOSTACK_MIXER_CALLS(X)                                                                   \
+    X(Init) X(Quit) X(OpenAudioDevice) X(CloseAudio) X(AllocateChannels) X(QuerySpec) X(LoadWAV_RW) \
+    X(FreeChunk) X(PlayChannelTimed) X(Playing) X(HaltChannel) X(Volume)
+
 struct MixerApi {
     void* lib = nullptr;
     std::string error;  // why it is missing
-    decltype(&::Mix_Init) Init = nullptr;
-    decltype(&::Mix_Quit) Quit = nullptr;
-    decltype(&::Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
-    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
-    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-    decltype(&::Mix_Playing) Playing = nullptr;
-    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&::Mix_Volume) Volume = nullptr;
+#define STRATOSTACK_MIXER_FIELD(name) decltype(&::Mix_##name) name = nullptr;
+    STRATOSTACK_MIXER_CALLS(STRATOSTACK_MIXER_FIELD)
+#undef STRATOSTACK_MIXER_FIELD
 };
 
 namespace {
@@ -73,18 +69,9 @@ MixerApi OpenMixer(const char* library) {
             m.error = fmt::format("{} has no {}", library, name);
         }
     };
-    get(m.Init, "Mix_Init");
-    get(m.Quit, "Mix_Quit");
-    get(m.OpenAudioDevice, "Mix_OpenAudioDevice");
-    get(m.CloseAudio, "Mix_CloseAudio");
-    get(m.AllocateChannels, "Mix_AllocateChannels");
-    get(m.QuerySpec, "Mix_QuerySpec");
-    get(m.LoadWAV_RW, "Mix_LoadWAV_RW");
-    get(m.FreeChunk, "Mix_FreeChunk");
-    get(m.PlayChannelTimed, "Mix_PlayChannelTimed");
-    get(m.Playing, "Mix_Playing");
-    get(m.HaltChannel, "Mix_HaltChannel");
-    get(m.Volume, "Mix_Volume");
+#define STRATOSTACK_MIXER_GET(name) get(m.name, "Mix_" #name);
+    STRATOSTACK_MIXER_CALLS(STRATOSTACK_MIXER_GET)
+#undef STRATOSTACK_MIXER_GET
     // The library stays loaded for the process: its exit handlers may still run.
     if (!whole) m.lib = nullptr;
     return m;
