@@ -85,12 +85,6 @@ std::shared_future<MixerApi> MixerFuture() {
     if (!g_mixer.valid()) g_mixer = std::async(std::launch::deferred, OpenMixer, kMixerLibrary).share();
     return g_mixer;
 }
-
-// Null when SDL2_mixer is missing (the reason is logged by whoever asks first).
-const MixerApi* Mix() {
-    const MixerApi& m = MixerFuture().get();
-    return m.lib ? &m : nullptr;
-}
 }  // namespace
 
 std::string MixerLibraryProblem(const char* library) {
@@ -115,9 +109,11 @@ Audio::Audio(Engine& e, const AudioOptions& opts) : _engine(e) {
         return;
     }
     _audioInit = true;
-    _mix = Mix();
-    if (!_mix) {
-        Log::Error("Audio disabled: {} did not open ({})", kMixerLibrary, MixerFuture().get().error);
+    // The shared state (and the table in it) lives as long as the process.
+    if (const MixerApi& m = MixerFuture().get(); m.lib) {
+        _mix = &m;
+    } else {
+        Log::Error("Audio disabled: {} did not open ({})", kMixerLibrary, m.error);
         return;
     }
     _mixInit = _mix->Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG is a bonus when present

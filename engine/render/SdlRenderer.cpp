@@ -344,14 +344,13 @@ SDL_Surface* DecodePicture(const std::string& file) { return IMG_Load(file.c_str
 
 // "#glyphs <px> <bold 0|1> <hex code point>...": one face's glyphs (code point 0: the face alone).
 constexpr const char* kGlyphLine = "#glyphs ";
-constexpr size_t kMaxWarmGlyphs = 1024;
 
 void ReadGlyphLine(const std::string& line, std::vector<GlyphKey>& out) {
     std::istringstream in(line.substr(std::char_traits<char>::length(kGlyphLine)));
     int px = 0, bold = -1;
-    if (!(in >> px >> bold) || px < 1 || px > 256 || (bold != 0 && bold != 1)) return;
+    if (!(in >> px >> bold) || px < 1 || px > kMaxTextPixelSize || (bold != 0 && bold != 1)) return;
     std::string hex;
-    while (out.size() < kMaxWarmGlyphs && in >> hex) {
+    while (out.size() < kMaxFirstGlyphs && in >> hex) {
         char* end = nullptr;
         const unsigned long cp = std::strtoul(hex.c_str(), &end, 16);
         if (hex.size() > 6 || *end != '\0' || cp > 0x10FFFF) continue;
@@ -388,12 +387,10 @@ void SdlRenderer::StartWarmDecodes() {
     auto text = std::make_shared<std::packaged_task<PreparedTextPtr()>>(
         [font = _opts.fontPath, g = std::move(glyphs)] { return PrepareText(font, g); });
     _warmText = text->get_future();
+    for (auto& d : decodes) _warmJobs.push_back(std::move(d.second));
     // Even with no glyphs listed yet, opening the font overlaps the window's start.
-    for (size_t i = 0; i < decodes.size(); ++i) {
-        if (i == 1) _warmJobs.push_back([text] { (*text)(); });
-        _warmJobs.push_back(std::move(decodes[i].second));
-    }
-    if (decodes.size() < 2) _warmJobs.push_back([text] { (*text)(); });
+    _warmJobs.insert(_warmJobs.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(1, _warmJobs.size())),
+                     [text] { (*text)(); });
     const size_t threads = std::min<size_t>(3, _warmJobs.size());
     for (size_t i = 0; i < threads; ++i)
         _warmThreads.emplace_back([this] {

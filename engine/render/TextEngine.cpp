@@ -17,8 +17,6 @@ namespace engine {
 
 namespace {
 constexpr int kPageSize = 1024;
-constexpr int kMaxPixelSize = 256;
-constexpr size_t kMaxFirstGlyphs = 1024;
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 }  // namespace
 
@@ -134,7 +132,7 @@ PreparedTextPtr PrepareText(const std::string& explicitFontPath, const std::vect
     p->fontPath = FindFont(explicitFontPath, &p->tried);
     if (p->fontPath.empty()) return p;
     for (const GlyphKey& k : glyphs) {
-        const int px = std::clamp(k.px, 1, kMaxPixelSize);
+        const int px = std::clamp(k.px, 1, kMaxTextPixelSize);
         auto face = std::find_if(p->faces.begin(), p->faces.end(),
                                  [&](const PreparedText::Face& f) { return f.px == px && f.bold == k.bold; });
         if (face == p->faces.end()) {
@@ -190,7 +188,7 @@ TextEngine::~TextEngine() {
 }
 
 TextEngine::Face* TextEngine::GetFace(int px, bool bold) {
-    px = std::clamp(px, 1, kMaxPixelSize);
+    px = std::clamp(px, 1, kMaxTextPixelSize);
     if (auto it = _faces.find({px, bold}); it != _faces.end()) return it->second.get();
     TTF_Font* font = OpenFace(_fontPath, px, bold);
     if (!font) {

@@ -19,6 +19,11 @@ class SdlTexture;
 // The font files tried in order: the explicit path, $STRATOSTACK_FONT, the system CJK font.
 std::vector<std::string> FontCandidates(const std::string& explicitPath);
 
+// Text sizes the engine draws (larger ones are drawn at this size).
+constexpr int kMaxTextPixelSize = 256;
+// How many glyphs the first frames' list keeps (and a warm start reads back).
+constexpr size_t kMaxFirstGlyphs = 1024;
+
 // A glyph at one pixel size and weight.
 struct GlyphKey {
     int px = 0;
