@@ -103,7 +103,12 @@ void BM_TowerFrameWithHazards(benchmark::State& st) {
             g.m->cubes->GetComponentsInChildren(all);
             g.m->sun->GetComponentsInChildren(all);
             beams = all.size();
-            hz = g.FrameMicros(getenv("NOPLAIN") ? 6000 : kFrames, &bare);
+            const size_t remembered = g.eng->physics().raysRemembered();
+            const int frames = getenv("NOPLAIN") ? 6000 : kFrames;
+            hz = g.FrameMicros(frames, &bare);
+            // Share of the beams' rays answered from their memos.
+            st.counters["rays_kept"] =
+                beams ? static_cast<double>(g.eng->physics().raysRemembered() - remembered) / (static_cast<double>(beams) * frames) : 0;
             left = g.m->cubes->childCount();
             st.counters["fixtures"] = static_cast<double>(g.eng->physics().fixtureCount());
             st.counters["bodies"] = static_cast<double>(g.eng->physics().bodyCount());

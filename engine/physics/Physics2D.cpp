@@ -25,6 +25,11 @@ RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, 
     return w ? w->Raycast(origin, dir, distance, layerMask, likely) : RaycastHit2D{};
 }
 
+RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, RaycastMemo& memo) {
+    auto* w = physics_detail::CurrentWorld();
+    return w ? w->Raycast(origin, dir, distance, layerMask, memo) : RaycastHit2D{};
+}
+
 std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask) {
     auto* w = physics_detail::CurrentWorld();
     return w ? w->OverlapPointAll(point, layerMask) : std::vector<Collider2D*>{};

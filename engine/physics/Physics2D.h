@@ -26,6 +26,8 @@ namespace Physics2D {
 // (what a ray that moves little hit last time), gives the same answer sooner.
 RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance = std::numeric_limits<float>::infinity(),
                      uint32_t layerMask = kDefaultLayerMask, const Collider2D* likely = nullptr);
+// The same, for a ray that is cast every frame: `memo` keeps what it found (see RaycastMemo).
+RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, RaycastMemo& memo);
 // Solid colliders containing the point.
 std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask = kDefaultLayerMask);
 // Solid colliders overlapping a box of size around centre, turned by angle degrees.

@@ -87,6 +87,7 @@ public:
 
     // Queries (layerMask tests 1 << node->layer; triggers are never returned).
     RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, const Collider2D* likely = nullptr);
+    RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, RaycastMemo& memo);
     std::vector<Collider2D*> OverlapPointAll(Vec2 p, uint32_t layerMask);
     std::vector<Collider2D*> OverlapBoxAll(Vec2 centre, Vec2 size, float angleDeg, uint32_t layerMask);
 
@@ -98,6 +99,7 @@ public:
     size_t bodyCount() const { return _slots.size(); }
     size_t fixtureCount() const;
     size_t triggerCount() const { return _triggers.size(); }
+    size_t raysRemembered() const { return _raysRemembered; }
     const std::vector<Ref<Rigidbody2D>>& movedBodies() const { return _moved; }
 
     // Contact listener entry points.
@@ -175,6 +177,10 @@ private:
     void ExpireHeldPairs();
     void QueueRigidbody(Rigidbody2D* rb);
     void MarkSubtree(Node* n);
+    // The body may have moved in this step: it goes on the step's list with its bounds now.
+    void NoteMoved(BodyLink& link);
+    // The memo's answer brought up to date, when it can be without a search.
+    bool Recast(const RaycastMemo& memo, Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, RaycastHit2D& out);
 
     Engine& _engine;
     std::unique_ptr<b2World> _world;
@@ -214,6 +220,18 @@ private:
     uint32_t _stamp = 0;
     uint64_t _stepNo = 0;
     bool _structureChanged = true;  // bodies or fixtures built since the triggers last looked
+
+    // Ray memos: what changed since a memo was taken. The epoch counts every change of what
+    // rays can hit other than a body moving (fixtures made or dropped, bodies on or off); the
+    // moved places are the bodies that may have moved in the current step, with their bounds.
+    struct MovedPlace {
+        BodyLink* link;
+        Vec2 lo, hi;
+    };
+    const uint64_t _serial;
+    uint64_t _shapeEpoch = 1;
+    std::vector<MovedPlace> _movedPlaces;
+    size_t _raysRemembered = 0;
 };
 
 // The world of the current engine (null without one).

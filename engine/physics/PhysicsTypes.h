@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -52,6 +53,20 @@ struct RaycastHit2D {
     float distance = 0;  // from the origin, world units
     float fraction = 0;  // of the cast distance
     explicit operator bool() const { return collider != nullptr; }
+};
+
+// What a ray asked again and again (a beam that stands still) found last time. While nothing
+// that could touch it has moved, appeared or gone, the same ray gets the same answer without a
+// search; otherwise it looks first at what it hit before. Starts empty; any ray may use it.
+struct RaycastMemo {
+    Vec2 origin, dir;
+    float distance = 0;
+    uint32_t layerMask = 0;
+    RaycastHit2D hit;
+    Ref<Collider2D> collider;  // hit.collider, for telling it is still there
+    uint64_t world = 0;        // 0: nothing remembered
+    uint64_t step = 0;
+    uint64_t epoch = 0;
 };
 
 }  // namespace engine

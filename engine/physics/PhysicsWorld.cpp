@@ -33,6 +33,7 @@ struct TriggerState {
     bool looked = false;                // active with a shape this step
     int index = -1;                     // slot in World::_triggers
     uint64_t evaluatedStep = 0;         // the step these overlaps were found in
+    uint64_t shapeEpoch = 0;            // the world's shape epoch then
     bool shapesChanged = true;          // the area moved or changed since then
 };
 
@@ -45,6 +46,7 @@ struct TriggerArea {
     const b2Body* ownBody;   // of the trigger's rigidbody, if it has one
     bool triggerStatic;
     bool mayReuse;           // the area and the world's make-up are as they were last step
+    bool settled;            // and no fixture changed since: only bodies that moved need a look
 };
 
 struct Listener : b2ContactListener, b2DestructionListener {
@@ -119,6 +121,38 @@ bool BoxInside(const b2AABB& b, const b2CircleShape& s) {
     return dx * dx + dy * dy <= s.m_radius * s.m_radius;
 }
 
+// Whether a fixture of body with bounds box may be in area a at all.
+bool MayBeInArea(const TriggerArea& a, const b2Body* body, const b2AABB& box) {
+    if (!b2TestOverlap(a.aabb, box)) return false;
+    if (body == a.ownBody) return false;  // the trigger's own body
+    return !(a.triggerStatic && body->GetType() == b2_staticBody);
+}
+
+// Whether fixture f of body, with bounds box, overlaps the shapes of area a.
+bool ShapeInArea(const TriggerArea& a, const b2Fixture* f, const b2Body* body, const b2AABB& box) {
+    const TriggerState& ts = *a.ts;
+    // Wholly inside a piece of the area (a field over the tower): no distance test.
+    if (ts.upright) {
+        if (box.lowerBound.x >= a.aabb.lowerBound.x && box.lowerBound.y >= a.aabb.lowerBound.y &&
+            box.upperBound.x <= a.aabb.upperBound.x && box.upperBound.y <= a.aabb.upperBound.y)
+            return true;
+    } else {
+        for (auto& s : ts.polys)
+            if (BoxInside(box, s)) return true;
+    }
+    for (auto& s : ts.circles)
+        if (BoxInside(box, s)) return true;
+    const b2Shape* shape = f->GetShape();
+    b2Transform id;
+    id.SetIdentity();
+    const b2Transform& xf = body->GetTransform();
+    for (auto& s : ts.polys)
+        if (b2TestOverlap(&s, 0, shape, 0, id, xf)) return true;
+    for (auto& s : ts.circles)
+        if (b2TestOverlap(&s, 0, shape, 0, id, xf)) return true;
+    return false;
+}
+
 // b2PolygonShape::Set falls back to a unit box on degenerate input; refuse such pieces first.
 bool MakePolygon(const ConvexPiece& p, b2PolygonShape& s) {
     b2Vec2 pts[b2_maxPolygonVertices];
@@ -178,6 +212,36 @@ T* PopIndexed(std::vector<T*>& v, Slot slotOf) {
     return x;
 }
 
+// Whether the segment a-b touches the box (edges count: a memo only trusts a clear miss).
+bool SegmentTouches(Vec2 a, Vec2 b, Vec2 lo, Vec2 hi) {
+    if (std::max(a.x, b.x) < lo.x || std::min(a.x, b.x) > hi.x || std::max(a.y, b.y) < lo.y || std::min(a.y, b.y) > hi.y)
+        return false;
+    float t0 = 0, t1 = 1;
+    const float from[2] = {a.x, a.y}, d[2] = {b.x - a.x, b.y - a.y}, l[2] = {lo.x, lo.y}, h[2] = {hi.x, hi.y};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (from[k] < l[k] || from[k] > h[k]) return false;
+            continue;
+        }
+        float ta = (l[k] - from[k]) / d[k], tb = (h[k] - from[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+bool LayerOk(const Collider2D* c, uint32_t mask) {
+    int layer = c->node()->layer;
+    return layer >= 0 && layer <= 31 && (mask & (1u << layer)) && !c->node()->isDestroying();
+}
+
+uint64_t NextWorldSerial() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 uint64_t ChainKey(const Node* n) {
     uint64_t key = 1469598103934665603ull;
     for (; n; n = n->parent()) {
@@ -194,7 +258,7 @@ World* CurrentWorld() {
     return e ? &e->physics().impl() : nullptr;
 }
 
-World::World(Engine& e) : _engine(e) {
+World::World(Engine& e) : _engine(e), _serial(NextWorldSerial()) {
     _world = std::make_unique<b2World>(b2Vec2(0.0f, -9.81f));
     _listener = std::make_unique<Listener>();
     _listener->w = this;
@@ -443,6 +507,7 @@ void World::DestroyBody(BodyLink& link) {
     b2Body* b = link.body;
     link.body = nullptr;
     if (link.rb) UpdateMover(link.rb);
+    ++_shapeEpoch;
     if (b) _world->DestroyBody(b);  // its joints say goodbye, its contacts end
 }
 
@@ -481,6 +546,7 @@ void World::ApplyBodySettings(Rigidbody2D* rb) {
     b2Body* b = rb->_link.body;
     if (!b) return;
     b2BodyType want = TypeFor(*rb);
+    if (b->GetType() != want || b->IsEnabled() != rb->_simulated) ++_shapeEpoch;
     if (b->GetType() != want) {
         // Switching types drops the body's contacts; they come back, so hold the pairs.
         bool prev = _holdContacts;
@@ -523,6 +589,7 @@ float World::MassOf(Rigidbody2D* rb) {
 void World::DropFixtures(Collider2D* c, bool hold) {
     BodyLink* link = c->_attached;
     if (!link) return;
+    ++_shapeEpoch;
     if (link->body) {
         bool prev = _holdContacts;
         _holdContacts = hold;
@@ -567,6 +634,21 @@ void World::BuildFixtures(Collider2D* c, BodyLink& link) {
     }
     link.colliders.push_back(c);
     c->_attached = &link;
+}
+
+void World::NoteMoved(BodyLink& link) {
+    if (!link.body) return;
+    const b2Transform& xf = link.body->GetTransform();
+    MovedPlace m{&link, {}, {}};
+    bool any = false;
+    for (const b2Fixture* f = link.body->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, xf, 0);  // polygons and circles: one child
+        m.lo = any ? Vec2{std::min(m.lo.x, box.lowerBound.x), std::min(m.lo.y, box.lowerBound.y)} : V(box.lowerBound);
+        m.hi = any ? Vec2{std::max(m.hi.x, box.upperBound.x), std::max(m.hi.y, box.upperBound.y)} : V(box.upperBound);
+        any = true;
+    }
+    if (any) _movedPlaces.push_back(m);
 }
 
 void World::ApplyMaterial(Collider2D* c) {
@@ -700,6 +782,7 @@ void World::Flush() {
     for (int guard = 0; guard < 8; ++guard) {
         if (_dirtyBodies.empty() && _dirtyColliders.empty() && _dirtyJoints.empty()) break;
         _structureChanged = true;
+        ++_shapeEpoch;
         while (!_dirtyBodies.empty())
             SyncRigidbody(PopIndexed(_dirtyBodies, [](Rigidbody2D* x) -> int& { return x->_queueIndex; }));
         while (!_dirtyColliders.empty())
@@ -749,6 +832,7 @@ void World::NodeMoved(LinkSlot& slot) {
     if (bp.x != p.x || bp.y != p.y || b->GetAngle() != angle) {
         b->SetTransform({p.x, p.y}, angle);
         if (b->GetType() == b2_dynamicBody && !(link.rb && link.rb->_sleptByCall)) b->SetAwake(true);
+        NoteMoved(link);
     }
     Vec3 s = n->lossyScale();
     if (s.x != link.scale.x || s.y != link.scale.y) {
@@ -786,6 +870,8 @@ void World::PullTransform(LinkSlot& slot) {
 void World::Step(float dt) {
     if (!(dt > 0)) return;
     ++_stepNo;
+    if (getenv("DBGMEMO") && _stepNo % 200 == 0) fprintf(stderr, "step %lu epoch %lu moved %zu\n", (unsigned long)_stepNo, (unsigned long)_shapeEpoch, _movedPlaces.size());
+    _movedPlaces.clear();
     if (_movedFrame != _engine.time().frameCount) {
         _movedFrame = _engine.time().frameCount;
         _moved.clear();
@@ -841,12 +927,16 @@ void World::Step(float dt) {
     // 5. Awake bodies write their place back (sleeping, frozen and static ones did not move).
     //    A body awake now may still move in the next step, even if that step puts it to
     //    sleep: trigger tests must not trust what they found for it until it has rested a step.
-    for (const Mover& m : _movers)
-        if (m.body->IsAwake()) {
+    //    Those awake now or before the step are where ray memos look for what moved.
+    for (const Mover& m : _movers) {
+        const bool awake = m.body->IsAwake();
+        if (awake || m.link->movedStep >= _stepNo) NoteMoved(*m.link);
+        if (awake) {
             PullTransform(_slots[static_cast<size_t>(m.link->index)]);
             m.link->movedStep = _stepNo + 1;
             if (m.link->rb && m.link->rb->_watchMoves) _moved.emplace_back(m.link->rb);
         }
+    }
 
     _epochSeen = Node::TransformEpoch();  // our own write-backs need no second look
 
@@ -1059,13 +1149,17 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
         a.ownBody = rb ? rb->_link.body : nullptr;
         a.triggerStatic = !rb || rb->bodyType() == RigidbodyType2D::Static;
         a.mayReuse = !_structureChanged && !ts.shapesChanged && ts.evaluatedStep + 1 == _stepNo;
+        a.settled = a.mayReuse && ts.shapeEpoch == _shapeEpoch;
         _areas.push_back(a);
     }
-    // Areas with something in them last step share the query; the rest (clouds far from the
-    // tower) look alone, so the fixtures of the tower are not tested against them one by one.
-    const size_t busy = static_cast<size_t>(std::stable_partition(_areas.begin(), _areas.end(), [](const TriggerArea& a) {
-                                                return !a.ts->overlaps.empty();
-                                            }) - _areas.begin());
+    // Settled areas need no query. Of the rest, areas with something in them last step share
+    // one; the others (clouds far from the tower) look alone, so the fixtures of the tower are
+    // not tested against them one by one.
+    const size_t searched = static_cast<size_t>(
+        std::stable_partition(_areas.begin(), _areas.end(), [](const TriggerArea& a) { return !a.settled; }) - _areas.begin());
+    const size_t busy = static_cast<size_t>(std::stable_partition(_areas.begin(), _areas.begin() + static_cast<long>(searched),
+                                                                  [](const TriggerArea& a) { return !a.ts->overlaps.empty(); }) -
+                                            _areas.begin());
 
     struct Query : b2QueryCallback {
         const TriggerArea* areas;
@@ -1082,47 +1176,35 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
                 const TriggerArea& a = areas[i];
                 if (!b2TestOverlap(a.aabb, box)) continue;
                 if (o->_foundMask & a.bit) continue;  // another fixture of it was
-                if (body == a.ownBody) continue;  // the trigger's own body
-                if (a.triggerStatic && body->GetType() == b2_staticBody) continue;
-                const TriggerState& ts = *a.ts;
+                if (!MayBeInArea(a, body, box)) continue;
                 // A resting body nobody moved overlaps exactly as it did last step: skip the test.
                 if (a.mayReuse && !body->IsAwake()) {
                     const BodyLink* link = LinkOf(body);
-                    if (link && link->movedStep < ts.evaluatedStep) {
+                    if (link && link->movedStep < a.ts->evaluatedStep) {
                         if (o->_wasInMask & a.bit) Found(o, a);
                         continue;
                     }
                 }
-                // Wholly inside a piece of the area (a field over the tower): no distance test.
-                bool hit = false;
-                if (ts.upright)
-                    hit = box.lowerBound.x >= a.aabb.lowerBound.x && box.lowerBound.y >= a.aabb.lowerBound.y &&
-                          box.upperBound.x <= a.aabb.upperBound.x && box.upperBound.y <= a.aabb.upperBound.y;
-                else
-                    for (auto& s : ts.polys)
-                        if ((hit = BoxInside(box, s))) break;
-                if (!hit)
-                    for (auto& s : ts.circles)
-                        if ((hit = BoxInside(box, s))) break;
-                if (!hit) {
-                    if (!shape) shape = f->GetShape();
-                    b2Transform id;
-                    id.SetIdentity();
-                    const b2Transform& xf = body->GetTransform();
-                    for (auto& s : ts.polys)
-                        if ((hit = b2TestOverlap(&s, 0, shape, 0, id, xf))) break;
-                    if (!hit)
-                        for (auto& s : ts.circles)
-                            if ((hit = b2TestOverlap(&s, 0, shape, 0, id, xf))) break;
-                }
-                if (hit) Found(o, a);
+                if (ShapeInArea(a, f, body, box)) Found(o, a);
             }
             return true;
         }
-        void Found(Collider2D* o, const TriggerArea& a) {
+        static void Found(Collider2D* o, const TriggerArea& a) {
             if (o->node()->isDestroying()) return;
             o->_foundMask |= a.bit;
             a.ts->found.push_back(o);
+        }
+        // Tests every fixture of o against the area.
+        static void Test(Collider2D* o, const std::vector<b2Fixture*>& fixtures, const TriggerArea& a) {
+            for (b2Fixture* f : fixtures) {
+                b2Body* body = f->GetBody();
+                if (!body->IsEnabled()) continue;
+                const b2AABB& box = f->GetAABB(0);
+                if (MayBeInArea(a, body, box) && ShapeInArea(a, f, body, box)) {
+                    Found(o, a);
+                    return;
+                }
+            }
         }
     };
     auto query = [&](size_t from, size_t count) {
@@ -1135,7 +1217,28 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
         _world->QueryAABB(&q, box);
     };
     if (busy > 0) query(0, busy);
-    for (size_t i = busy; i < _areas.size(); ++i) query(i, 1);
+    for (size_t i = busy; i < searched; ++i) query(i, 1);
+    // A settled area: what was in it and stood still still is; what moved in this step is
+    // tested again, where it was in the area and where it is now.
+    for (size_t i = searched; i < _areas.size(); ++i) {
+        const TriggerArea& a = _areas[i];
+        for (Collider2D* o : a.ts->overlaps) {
+            touch(o);
+            const BodyLink* link = o->_attached;
+            if (link && link->body && !link->body->IsAwake() && link->movedStep < _stepNo) Query::Found(o, a);
+            else Query::Test(o, o->_fixtures, a);
+        }
+        for (const MovedPlace& m : _movedPlaces) {
+            if (m.hi.x < a.aabb.lowerBound.x || m.lo.x > a.aabb.upperBound.x || m.hi.y < a.aabb.lowerBound.y ||
+                m.lo.y > a.aabb.upperBound.y)
+                continue;
+            for (Collider2D* o : m.link->colliders) {
+                touch(o);
+                if ((o->_wasInMask | o->_foundMask) & a.bit) continue;  // listed: seen above
+                Query::Test(o, o->_fixtures, a);
+            }
+        }
+    }
 
     // Per area: enters and stays in the query's order (Box2D's: the same for the same world),
     // then exits, those listed before and not found now.
@@ -1162,14 +1265,14 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
         ts.overlaps.swap(ts.found);
         ts.found.clear();
         ts.evaluatedStep = ts.looked ? _stepNo : 0;
+        ts.shapeEpoch = _shapeEpoch;
         ts.shapesChanged = false;
     }
 }
 
 void World::DeliverTriggers() {
-    auto bodyNode = [](Collider2D* c) {
-        return c->_attached && c->_attached->rb ? c->_attached->rb->node() : c->node();
-    };
+    // The node of the body a collider is on (its own when it has a static body of its own).
+    auto bodyNode = [](Collider2D* c) { return c->_attached ? c->_attached->node : c->node(); };
     const Collider2D* stayFor = nullptr;
     for (size_t i = 0; i < _triggerEvents.size(); ++i) {
         TriggerEvent e = _triggerEvents[i];
@@ -1192,13 +1295,18 @@ void World::DeliverTriggers() {
                         for (auto& c : t->node()->components())
                             if (c->hooks() & kHookTriggerStay) _stayReceivers.push_back(c.get());
                 }
-                for (Component* c : _stayReceivers) {
-                    if (c->isDestroyed() || !c->enabled()) continue;
-                    c->OnTriggerStay2D(o);
-                    if (!Alive(t) || !Alive(o)) break;
+                {
+                    bool both = true;
+                    for (Component* c : _stayReceivers) {
+                        if (c->isDestroyed() || !c->enabled()) continue;
+                        c->OnTriggerStay2D(o);
+                        if (!Alive(t) || !Alive(o)) {
+                            both = false;
+                            break;
+                        }
+                    }
+                    if (both) ForEachReceiver(bodyNode(o), kHookTriggerStay, [&](Component* c) { c->OnTriggerStay2D(t); });
                 }
-                if (!Alive(t) || !Alive(o)) break;
-                ForEachReceiver(bodyNode(o), kHookTriggerStay, [&](Component* c) { c->OnTriggerStay2D(t); });
                 break;
             case TriggerKind::Exit:
                 if (Alive(t)) ForEachReceiver(t->node(), kHookTriggerExit, [&](Component* c) { c->OnTriggerExit2D(o); });
@@ -1250,49 +1358,64 @@ void World::LeaveTriggers(Collider2D* c, bool deliverExits) {
 // ---------------------------------------------------------------------------------------------
 // Queries
 
-RaycastHit2D World::Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, const Collider2D* likely) {
+namespace {
+// The nearest fixture along a ray whose collider is on the mask's layers.
+struct NearestOnRay : b2RayCastCallback {
+    uint32_t mask = 0;
+    Collider2D* best = nullptr;
+    b2Vec2 point, normal;
+    float fraction = 1;
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
+        Collider2D* c = OwnerOf(f);
+        if (!c || !LayerOk(c, mask)) return -1;
+        best = c;
+        point = p;
+        normal = n;
+        fraction = fr;
+        return fr;
+    }
+};
+
+// Tests c's fixtures against the ray p1-p2; keeps a hit nearer than `best`'s.
+void TestCollider(Collider2D* c, const std::vector<b2Fixture*>& fixtures, const b2Vec2& p1, const b2Vec2& p2, NearestOnRay& best) {
+    b2RayCastInput in{p1, p2, best.fraction};
+    for (b2Fixture* f : fixtures) {
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, in, 0) || out.fraction >= best.fraction) continue;  // one child each
+        best.best = c;
+        best.fraction = in.maxFraction = out.fraction;
+        best.normal = out.normal;
+        best.point = (1.0f - out.fraction) * p1 + out.fraction * p2;
+    }
+}
+
+RaycastHit2D HitOf(const NearestOnRay& r, float dist) {
     RaycastHit2D hit;
+    if (!r.best) return hit;
+    hit.collider = r.best;
+    hit.point = V(r.point);
+    hit.normal = V(r.normal);
+    hit.fraction = r.fraction;
+    hit.distance = r.fraction * dist;
+    return hit;
+}
+}  // namespace
+
+RaycastHit2D World::Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, const Collider2D* likely) {
     float len = dir.Length();
-    if (!(len > 0) || !(distance > 0) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) return hit;
+    if (!(len > 0) || !(distance > 0) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) return {};
     Flush();
     float dist = std::min(distance, 1e6f);
     b2Vec2 p1 = B(origin), p2 = B(origin + dir / len * dist);
-    auto passes = [layerMask](const Collider2D* c) {
-        int layer = c->node()->layer;
-        return layer >= 0 && layer <= 31 && (layerMask & (1u << layer)) && !c->node()->isDestroying();
-    };
-    struct Cb : b2RayCastCallback {
-        decltype(passes)* ok;
-        Collider2D* best = nullptr;
-        b2Vec2 point, normal;
-        float fraction = 1;
-        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
-            Collider2D* c = OwnerOf(f);
-            if (!c || !(*ok)(c)) return -1;
-            best = c;
-            point = p;
-            normal = n;
-            fraction = fr;
-            return fr;
-        }
-    } cb;
-    cb.ok = &passes;
+    NearestOnRay cb;
+    cb.mask = layerMask;
     // The collider this ray most likely hits first: test it alone, then look only nearer than
     // that (a short stretch, mostly empty) instead of along the whole ray.
-    if (likely && likely->_world == this && likely->isActiveAndEnabled() && passes(likely)) {
-        b2RayCastInput in{p1, p2, 1.0f};
-        for (b2Fixture* f : likely->_fixtures)
-            for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
-                b2RayCastOutput out;
-                if (!f->RayCast(&out, in, child) || out.fraction >= cb.fraction) continue;
-                cb.best = const_cast<Collider2D*>(likely);
-                cb.fraction = out.fraction;
-                cb.normal = out.normal;
-                cb.point = (1.0f - out.fraction) * p1 + out.fraction * p2;
-            }
-        if (cb.best) {
-            Cb nearer;
-            nearer.ok = &passes;
+    if (likely && likely->_world == this && likely->isActiveAndEnabled() && LayerOk(likely, layerMask)) {
+        TestCollider(const_cast<Collider2D*>(likely), likely->_fixtures, p1, p2, cb);
+        if (cb.best && b2DistanceSquared(p1, cb.point) > 0) {
+            NearestOnRay nearer;
+            nearer.mask = layerMask;
             _world->RayCast(&nearer, p1, cb.point);
             if (nearer.best && nearer.fraction < 1) {
                 nearer.fraction *= cb.fraction;
@@ -1301,13 +1424,91 @@ RaycastHit2D World::Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t laye
         }
     }
     if (!cb.best) _world->RayCast(&cb, p1, p2);
-    if (!cb.best) return hit;
-    hit.collider = cb.best;
-    hit.point = V(cb.point);
-    hit.normal = V(cb.normal);
-    hit.fraction = cb.fraction;
-    hit.distance = cb.fraction * dist;
+    return HitOf(cb, dist);
+}
+
+RaycastHit2D World::Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, RaycastMemo& memo) {
+    // Mid-step the bodies are between places: ask afresh.
+    if (_inStep) return Raycast(origin, dir, distance, layerMask, memo.collider.get());
+    Flush();
+    RaycastHit2D hit;
+    if (Recast(memo, origin, dir, distance, layerMask, hit)) {
+        ++_raysRemembered;
+    } else {
+        hit = Raycast(origin, dir, distance, layerMask, memo.collider.get());
+        memo.origin = origin;
+        memo.dir = dir;
+        memo.distance = distance;
+        memo.layerMask = layerMask;
+        memo.world = _serial;
+        memo.epoch = _shapeEpoch;
+    }
+    memo.hit = hit;
+    memo.collider = hit.collider;
+    memo.step = _stepNo;
     return hit;
+}
+
+bool World::Recast(const RaycastMemo& memo, Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, RaycastHit2D& out) {
+    if (memo.world != _serial || memo.epoch != _shapeEpoch) return false;
+    if (!(memo.origin == origin && memo.dir == dir && memo.distance == distance && memo.layerMask == layerMask)) return false;
+    Collider2D* h = memo.collider.get();
+    if (memo.hit.collider && (h != memo.hit.collider || h->_world != this || !h->_attached || !Alive(h) || !LayerOk(h, layerMask)))
+        return false;
+    if (memo.step == _stepNo) {  // no step since: nothing moved
+        out = memo.hit;
+        return true;
+    }
+    const float len = dir.Length();
+    if (memo.step + 1 != _stepNo || !(len > 0)) return false;
+    // One step since, and no fixture made or dropped: what stood still and was not the nearest
+    // still is not, so only the bodies that moved in the step can have come between.
+    const float dist = std::min(distance, 1e6f);
+    const b2Vec2 p1 = B(origin), p2 = B(origin + dir / len * dist);
+    NearestOnRay best;
+    best.mask = layerMask;
+    if (h && h->_attached->movedStep < _stepNo) {
+        best.best = h;
+        best.fraction = memo.hit.fraction;
+        best.point = B(memo.hit.point);
+        best.normal = B(memo.hit.normal);
+    } else if (h) {
+        // What it hit moved: where the ray meets it now.
+        const float was = memo.hit.fraction;
+        TestCollider(h, h->_fixtures, p1, p2, best);
+        if (!best.best) return false;  // off the ray: anything beyond may be hit now
+        if (best.fraction > was && b2DistanceSquared((1.0f - was) * p1 + was * p2, best.point) > 0) {
+            // Farther than before: what stands between its old and its new place counts too.
+            NearestOnRay between;
+            between.mask = layerMask;
+            const b2Vec2 a = (1.0f - was) * p1 + was * p2;
+            _world->RayCast(&between, a, best.point);
+            if (between.best && between.fraction < 1) {
+                best.best = between.best;
+                best.fraction = was + between.fraction * (best.fraction - was);
+                best.point = between.point;
+                best.normal = between.normal;
+            }
+        }
+    }
+    constexpr float kSlack = 1e-3f;
+    const Vec2 a = V(p1);
+    Vec2 b = V(best.point), lo, hi;
+    float upTo = -1;
+    for (const MovedPlace& m : _movedPlaces) {
+        if (best.fraction != upTo) {  // the stretch still to look along, and its bounds
+            upTo = best.fraction;
+            b = V((1.0f - upTo) * p1 + upTo * p2);
+            lo = Vec2{std::min(a.x, b.x), std::min(a.y, b.y)} - Vec2{kSlack, kSlack};
+            hi = Vec2{std::max(a.x, b.x), std::max(a.y, b.y)} + Vec2{kSlack, kSlack};
+        }
+        if (m.hi.x < lo.x || m.lo.x > hi.x || m.hi.y < lo.y || m.lo.y > hi.y) continue;
+        if (!SegmentTouches(a, b, m.lo - Vec2{kSlack, kSlack}, m.hi + Vec2{kSlack, kSlack})) continue;
+        for (Collider2D* c : m.link->colliders)
+            if (LayerOk(c, layerMask)) TestCollider(c, c->_fixtures, p1, p2, best);
+    }
+    out = HitOf(best, dist);
+    return true;
 }
 
 namespace {
@@ -1318,11 +1519,6 @@ struct CollectQuery : b2QueryCallback {
         return true;
     }
 };
-
-bool LayerOk(const Collider2D* c, uint32_t mask) {
-    int layer = c->node()->layer;
-    return layer >= 0 && layer <= 31 && (mask & (1u << layer)) && !c->node()->isDestroying();
-}
 }  // namespace
 
 std::vector<Collider2D*> World::OverlapPointAll(Vec2 p, uint32_t layerMask) {
@@ -1375,6 +1571,7 @@ void PhysicsWorld::SetGravity(Vec2 g) { _impl->SetGravity(g); }
 size_t PhysicsWorld::bodyCount() const { return _impl->bodyCount(); }
 size_t PhysicsWorld::fixtureCount() const { return _impl->fixtureCount(); }
 size_t PhysicsWorld::triggerCount() const { return _impl->triggerCount(); }
+size_t PhysicsWorld::raysRemembered() const { return _impl->raysRemembered(); }
 b2World* PhysicsWorld::nativeWorld() { return _impl->native(); }
 const std::vector<Ref<Rigidbody2D>>& PhysicsWorld::movedBodies() const { return _impl->movedBodies(); }
 

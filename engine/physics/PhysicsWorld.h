@@ -50,6 +50,8 @@ public:
     size_t bodyCount() const;
     size_t fixtureCount() const;
     size_t triggerCount() const;
+    // Ray casts a RaycastMemo answered without a search.
+    size_t raysRemembered() const;
 
     // Bodies that watch their moves (Rigidbody2D::SetWatchMoves) placed by code or awake after
     // one of this frame's steps (Box2D moved them, or may still): code that only cares about

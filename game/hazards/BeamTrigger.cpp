@@ -48,11 +48,14 @@ void BeamTrigger::Update() {
     if (line) line->SetPosition(0, p);
     Vec2 u = (m->_main->node()->position().xy() - p.xy()).Normalized();
     Vec2 ray = dir.xy() + u;
-    // Beams move little from frame to frame: what one hit last is where to look first.
-    auto hit = engine::Physics2D::Raycast(p.xy(), ray, kLength, engine::kDefaultLayerMask, _lastHit.get());
-    _lastHit = hit.collider;
+    // A beam mostly stands still over a resting tower: the memo answers without a search.
+    auto hit = engine::Physics2D::Raycast(p.xy(), ray, kLength, engine::kDefaultLayerMask, _ray);
     if (!hit) return;
-    CubeController* block = BlockOf(hit.collider);
+    if (_hitBlockOf != hit.collider) {
+        _hitBlockOf = hit.collider;
+        _hitBlock = BlockOf(hit.collider);
+    }
+    CubeController* block = _hitBlock.get();
     if (!block) return;
     float f = Factor(Vec2::Distance(block->node()->position().xy(), p.xy()));
     if (line) line->SetPosition(1, {hit.point.x, hit.point.y, p.z});

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
 class Collider2D;
@@ -9,6 +10,8 @@ class LineRenderer;
 }
 
 namespace game {
+
+class CubeController;
 
 // One beam of the sun or of a star: a ray towards the tower that burns the first block it meets.
 class BeamTrigger : public engine::Component {
@@ -31,7 +34,9 @@ public:
     void Deserialize(engine::PropReader& r) override;
 
 private:
-    engine::Ref<engine::Collider2D> _lastHit;
+    engine::RaycastMemo _ray;
+    engine::Ref<engine::Collider2D> _hitBlockOf;  // the collider _hitBlock was found for
+    engine::Ref<CubeController> _hitBlock;
 };
 
 }  // namespace game

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <tuple>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -438,6 +441,94 @@ TEST_F(PhysicsTest, RaycastTakesTheClosestSolidColliderOnTheMaskedLayers) {
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_EQ(inside[0]->node(), layer0);
     EXPECT_EQ(Physics2D::OverlapBoxAll({2.5f, 0}, {4, 0.5f}, 0, ~0u).size(), 1u);  // the trigger is not listed
+}
+
+// Rays with memos and areas that take resting bodies on trust, over a pile that is pushed, moved
+// by code, added to and taken from at random: every step, each memo ray answers as a fresh ray
+// does and each area's stays are exactly the solid colliders overlapping it.
+TEST_F(PhysicsTest, RememberedRaysAndSettledAreasAgreeWithAFreshLookEveryStep) {
+    std::mt19937 rng(7);
+    auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    Ground(0, 60);
+    struct Area {
+        Node* node;
+        Vec2 size;
+        Recorder* rec;
+    };
+    std::vector<Area> areas;
+    for (auto [pos, size, angle] : {std::tuple{Vec2{0, 2}, Vec2{12, 4}, 0.0f}, std::tuple{Vec2{3, 1.5f}, Vec2{5, 2}, 30.0f},
+                                    std::tuple{Vec2{-4, 4}, Vec2{3, 6}, 0.0f}}) {
+        Node* n = MakeBox("area", pos, size, false);
+        n->SetLocalEulerAngles({0, 0, angle});
+        n->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+        areas.push_back({n, size, Record(n)});
+    }
+    std::vector<Node*> bodies;
+    auto add = [&](Vec2 at) {
+        Node* b = MakeBox("b", at, {uni(0.4f, 1.2f), uni(0.4f, 1.2f)}, true);
+        if (uni(0, 1) < 0.2f) b->GetComponent<Rigidbody2D>()->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+        bodies.push_back(b);
+    };
+    for (int i = 0; i < 30; ++i) add({uni(-8, 8), uni(0.5f, 8)});
+    MakeBox("post", {-1, 1}, {0.5f, 2}, false);
+
+    struct Ray {
+        Vec2 from, dir;
+        RaycastMemo memo;
+    };
+    std::vector<Ray> rays;
+    for (int i = 0; i < 10; ++i) rays.push_back({{uni(-15, 15), uni(6, 14)}, {uni(-1, 1), uni(-1, -0.2f)}, {}});
+    rays.push_back({{-20, 0.5f}, {1, 0}, {}});  // along the pile's foot
+    rays.push_back({{0, 0.5f}, {0, 1}, {}});    // from inside whatever sits there
+
+    const size_t rememberedBefore = e.physics().raysRemembered();
+    int checks = 0;
+    for (int s = 0; s < 600; ++s) {
+        // Now and then: a push, a move by code, a new body, one gone, a collider off and on.
+        const float r = uni(0, 1);
+        Node* some = bodies.empty() ? nullptr : bodies[std::uniform_int_distribution<size_t>(0, bodies.size() - 1)(rng)];
+        if (some && r < 0.05f) some->GetComponent<Rigidbody2D>()->AddForce({uni(-300, 300), uni(0, 300)});
+        else if (some && r < 0.08f) some->SetPosition({uni(-8, 8), uni(0.5f, 6), 0});
+        else if (r < 0.10f) add({uni(-8, 8), 9});
+        else if (some && r < 0.12f) {
+            std::erase(bodies, some);
+            e.Destroy(some);
+        } else if (some && r < 0.14f) {
+            auto* c = some->GetComponent<BoxCollider2D>();
+            c->SetEnabled(!c->enabled());
+        } else if (r < 0.15f) {
+            areas[2].node->SetPosition({uni(-6, 6), 4, 0});
+        }
+        Step();
+
+        for (Ray& ray : rays) {
+            RaycastHit2D kept = Physics2D::Raycast(ray.from, ray.dir, 40, kDefaultLayerMask, ray.memo);
+            RaycastHit2D fresh = Physics2D::Raycast(ray.from, ray.dir, 40, kDefaultLayerMask);
+            ASSERT_EQ(kept.collider, fresh.collider) << "step " << s;
+            if (fresh) {
+                EXPECT_NEAR(kept.distance, fresh.distance, 1e-3f) << "step " << s;
+                EXPECT_NEAR(kept.normal.x, fresh.normal.x, 1e-3f) << "step " << s;
+                EXPECT_NEAR(kept.normal.y, fresh.normal.y, 1e-3f) << "step " << s;
+            }
+        }
+        for (const Area& a : areas) {
+            std::vector<Collider2D*> stays;
+            for (const auto& ev : a.rec->events)
+                if (ev.kind == "stay" && ev.step == step) stays.push_back(ev.other);
+            std::vector<Collider2D*> truth;
+            for (Collider2D* c : Physics2D::OverlapBoxAll(a.node->position().xy(), a.size, a.node->rotationZ(), ~0u)) {
+                Rigidbody2D* rb = c->attachedRigidbody();
+                if (rb && rb->isActiveAndEnabled()) truth.push_back(c);  // a static area does not see static colliders
+            }
+            std::sort(stays.begin(), stays.end());
+            std::sort(truth.begin(), truth.end());
+            ASSERT_EQ(stays, truth) << "step " << s << ", area at " << a.node->position().x;
+            ++checks;
+        }
+    }
+    EXPECT_EQ(checks, 600 * 3);
+    // Most rays over a resting pile need no search.
+    EXPECT_GT(e.physics().raysRemembered() - rememberedBefore, rays.size() * 600 / 2);
 }
 
 // ---------------------------------------------------------------------------------------------
