@@ -870,7 +870,6 @@ void World::PullTransform(LinkSlot& slot) {
 void World::Step(float dt) {
     if (!(dt > 0)) return;
     ++_stepNo;
-    if (getenv("DBGMEMO") && _stepNo % 200 == 0) fprintf(stderr, "step %lu epoch %lu moved %zu\n", (unsigned long)_stepNo, (unsigned long)_shapeEpoch, _movedPlaces.size());
     _movedPlaces.clear();
     if (_movedFrame != _engine.time().frameCount) {
         _movedFrame = _engine.time().frameCount;
@@ -1218,8 +1217,8 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
     };
     if (busy > 0) query(0, busy);
     for (size_t i = busy; i < searched; ++i) query(i, 1);
-    // A settled area: what was in it and stood still still is; what moved in this step is
-    // tested again, where it was in the area and where it is now.
+    // A settled area: what was in it and stood still still is; what was in it and moved, and
+    // whatever else moved into its box, is tested where it is now.
     for (size_t i = searched; i < _areas.size(); ++i) {
         const TriggerArea& a = _areas[i];
         for (Collider2D* o : a.ts->overlaps) {
