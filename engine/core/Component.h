@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <type_traits>
 
 #include "engine/core/Math.h"
@@ -36,6 +37,7 @@ enum HookBits : uint32_t {
     kHookTriggerEnter = 16,
     kHookTriggerStay = 32,
     kHookTriggerExit = 64,
+    kHookTriggerBodies = 128,
 };
 
 // Declares the registered type name of a component class.
@@ -88,6 +90,12 @@ public:
     virtual void OnTriggerEnter2D(Collider2D*) {}
     // Called after every physics step while a collider overlaps a trigger area of this node.
     virtual void OnTriggerStay2D(Collider2D*) {}
+    // Called after every physics step with the bodies that have a collider in the trigger area
+    // `area` of this node, each once, after the area's stays: one call for an area that acts on
+    // whole bodies, instead of a stay per collider. A body in the list may go during the call.
+    virtual void OnTriggerBodies2D(Collider2D* area, const std::vector<Rigidbody2D*>& bodies) {
+        (void)area; (void)bodies;
+    }
     // Called after the physics step in which an overlap with a trigger area ends.
     virtual void OnTriggerExit2D(Collider2D*) {}
     // Called whenever the component stops being active and enabled.
@@ -126,6 +134,8 @@ public:
         if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter2D), Hit>) m |= kHookTriggerEnter;
         if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay2D), Hit>) m |= kHookTriggerStay;
         if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit2D), Hit>) m |= kHookTriggerExit;
+        using Bodies = void (Component::*)(Collider2D*, const std::vector<Rigidbody2D*>&);
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerBodies2D), Bodies>) m |= kHookTriggerBodies;
         return m;
     }
 

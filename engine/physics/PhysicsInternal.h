@@ -42,6 +42,7 @@ struct BodyLink {
     int index = -1;        // slot in World::_slots
     int moverIndex = -1;   // slot in World::_movers
     uint64_t movedStep = 0;  // the step code last placed the body
+    uint64_t bodiesRun = 0;  // the last area's run of stays it was listed in
 };
 
 struct TriggerState;  // PhysicsWorld.cpp
@@ -214,6 +215,8 @@ private:
     std::vector<ContactEvent> _contactEvents;
     std::vector<TriggerEvent> _triggerEvents;
     std::vector<Component*> _stayReceivers;  // of the trigger whose stays are being delivered
+    std::vector<Rigidbody2D*> _stayBodies;   // and the bodies of those stays, each once
+    uint64_t _bodiesRun = 0;
     std::vector<TriggerArea> _areas;
     bool _triggerSlotsMoved = true;  // areas added or removed since the last evaluation
     uint32_t _lastPass = 0;

@@ -1273,10 +1273,23 @@ void World::DeliverTriggers() {
     // The node of the body a collider is on (its own when it has a static body of its own).
     auto bodyNode = [](Collider2D* c) { return c->_attached ? c->_attached->node : c->node(); };
     const Collider2D* stayFor = nullptr;
+    bool gather = false;              // stayFor's node wants its bodies
+    Collider2D* bodiesFor = nullptr;  // the area whose bodies are gathered
+    // An area's events come together (its exits last): its bodies go out when they are done.
+    auto sendBodies = [&] {
+        Collider2D* t = bodiesFor;
+        bodiesFor = nullptr;
+        if (!t || !Alive(t)) return;
+        std::vector<Rigidbody2D*> bodies = std::move(_stayBodies);
+        ForEachReceiver(t->node(), kHookTriggerBodies, [&](Component* c) { c->OnTriggerBodies2D(t, bodies); });
+        bodies.clear();
+        _stayBodies = std::move(bodies);  // keeps its room
+    };
     for (size_t i = 0; i < _triggerEvents.size(); ++i) {
         TriggerEvent e = _triggerEvents[i];
         Collider2D* t = e.trigger;
         Collider2D* o = e.other;
+        if (bodiesFor && (t != bodiesFor || e.kind == TriggerKind::Exit)) sendBodies();
         switch (e.kind) {
             case TriggerKind::Enter:
                 if (!Alive(t) || !Alive(o)) break;
@@ -1293,6 +1306,9 @@ void World::DeliverTriggers() {
                     if (t->node()->componentHooks() & kHookTriggerStay)
                         for (auto& c : t->node()->components())
                             if (c->hooks() & kHookTriggerStay) _stayReceivers.push_back(c.get());
+                    gather = t->node()->componentHooks() & kHookTriggerBodies;
+                    _stayBodies.clear();
+                    ++_bodiesRun;
                 }
                 {
                     bool both = true;
@@ -1304,7 +1320,14 @@ void World::DeliverTriggers() {
                             break;
                         }
                     }
-                    if (both) ForEachReceiver(bodyNode(o), kHookTriggerStay, [&](Component* c) { c->OnTriggerStay2D(t); });
+                    if (!both) break;
+                    ForEachReceiver(bodyNode(o), kHookTriggerStay, [&](Component* c) { c->OnTriggerStay2D(t); });
+                    BodyLink* link = o->_attached;
+                    if (gather && link && link->rb && link->bodiesRun != _bodiesRun && Alive(t) && Alive(o)) {
+                        link->bodiesRun = _bodiesRun;  // once each, however many of its colliders are in
+                        _stayBodies.push_back(link->rb);
+                        bodiesFor = t;
+                    }
                 }
                 break;
             case TriggerKind::Exit:
@@ -1313,6 +1336,7 @@ void World::DeliverTriggers() {
                 break;
         }
     }
+    sendBodies();
     _triggerEvents.clear();
 }
 

@@ -24,16 +24,21 @@ void FreezeTrigger::Deserialize(engine::PropReader& r) {
 
 void FreezeTrigger::FixedUpdate() { _bodies.NextStep(); }
 
-void FreezeTrigger::OnTriggerStay2D(engine::Collider2D* other) {
-    if (!other || other->isTrigger()) return;
-    const BodyCache::Entry& e = _bodies.Get(other);
-    CubeController* block = e.block.get();
-    if (!block || block->node()->isDestroying() || !_bodies.FirstThisStep(e)) return;
-    // Unmoved since the last step: it did not turn; once full of ice it has nothing to gain.
-    const uint64_t version = block->node()->transformVersion();
-    const bool still = version == e.version;
-    e.version = version;
-    if (still && block->temp >= 100 && block->iceObj) return;
+void FreezeTrigger::OnTriggerBodies2D(engine::Collider2D*, const std::vector<engine::Rigidbody2D*>& bodies) {
+    for (engine::Rigidbody2D* body : bodies) {
+        BodyCache::Entry& e = _bodies.Get(body);
+        CubeController* block = e.block.get();
+        if (!block || block->node()->isDestroying()) continue;
+        // Unmoved since the last step: it did not turn; once full of ice it has nothing to gain.
+        const uint64_t version = block->node()->transformVersion();
+        const bool still = version == e.version;
+        e.version = version;
+        if (still && block->temp >= 100 && block->iceObj) continue;
+        Freeze(block, still);
+    }
+}
+
+void FreezeTrigger::Freeze(CubeController* block, bool still) {
     block->AddTemp(temp * engine::Time::deltaTime());
     engine::Node* ice = block->iceObj.get();
     if (!ice) {

@@ -22,11 +22,13 @@ public:
 
     // Every physics step, before the world steps.
     void FixedUpdate() override;
-    // After every physics step, for each collider in the area.
-    void OnTriggerStay2D(engine::Collider2D* other) override;
+    // After every physics step, with the bodies in the area.
+    void OnTriggerBodies2D(engine::Collider2D* area, const std::vector<engine::Rigidbody2D*>& bodies) override;
     void Deserialize(engine::PropReader& r) override;
 
 private:
+    // Ice on one block in the area (`still`: unmoved since the last step).
+    void Freeze(CubeController* block, bool still);
     BodyCache _bodies;
 };
 

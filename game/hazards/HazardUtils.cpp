@@ -33,46 +33,29 @@ CubeController* BlockOf(const engine::Collider2D* c) {
     return c->node()->GetComponent<CubeController>();
 }
 
-namespace {
-const void* MarkKey(const BodyCache::Entry& e) {
-    if (engine::Rigidbody2D* b = e.body.get()) return b;
-    if (CubeController* k = e.block.get()) return k;
-    return e.key;
-}
-}  // namespace
-
-uint32_t BodyCache::MarkOf(const Entry& e) {
-    auto [it, added] = _marks.try_emplace(MarkKey(e), static_cast<uint32_t>(_markSteps.size()));
-    if (added) _markSteps.push_back(0);
-    return it->second;
-}
-
-size_t BodyCache::Slot(const engine::Collider2D* c) const {
+size_t BodyCache::Slot(const engine::Rigidbody2D* b) const {
     const size_t mask = _slots.size() - 1;
-    size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
-    while (_slots[i].key && _slots[i].key != c) i = (i + 1) & mask;
+    size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(b) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+    while (_slots[i].key && _slots[i].key != b) i = (i + 1) & mask;
     return i;
 }
 
-const BodyCache::Entry& BodyCache::Get(engine::Collider2D* c) {
+BodyCache::Entry& BodyCache::Get(engine::Rigidbody2D* body) {
     if (_slots.empty()) Rebuild(64, false);
-    size_t i = Slot(c);
-    Entry& e = _slots[i];
-    if (e.key == c && e.id == c->instanceId()) return e;
+    Entry& e = _slots[Slot(body)];
+    if (e.key == body && e.id == body->instanceId()) return e;
     if (!e.key) {
         if ((_used + 1) * 2 > _slots.size()) {
             Rebuild(_slots.size() * 2, false);
-            return Get(c);
+            return Get(body);
         }
         ++_used;
     }
-    e.key = c;
-    e.id = c->instanceId();
-    e.body = c->attachedRigidbody();
-    e.block = BlockOf(c);
-    e.note.reset();
+    e.key = body;
+    e.id = body->instanceId();
+    e.body = body;
+    e.block = body->node()->GetComponent<CubeController>();
     e.version = 0;
-    e.mark = MarkOf(e);
     return e;
 }
 
@@ -80,26 +63,17 @@ void BodyCache::Rebuild(size_t capacity, bool prune) {
     std::vector<Entry> old = std::move(_slots);
     _slots.assign(capacity, Entry{});
     _used = 0;
-    if (prune) {
-        _marks.clear();
-        _markSteps.clear();
-    }
     for (Entry& e : old) {
-        if (!e.key || (prune && !e.body && !e.block)) continue;
-        if (prune) e.mark = MarkOf(e);
+        if (!e.key || (prune && !e.body)) continue;
         _slots[Slot(e.key)] = std::move(e);
         ++_used;
     }
 }
 
 void BodyCache::NextStep() {
-    ++_step;
     if (_used < _pruneAt) return;
-    // Many colliders known: forget those that are gone, and every mark with them (none is of
-    // this step yet).
-    const auto live = static_cast<size_t>(std::count_if(_slots.begin(), _slots.end(), [](const Entry& e) {
-        return e.key && (e.body || e.block);
-    }));
+    // Many bodies known: forget those that are gone.
+    const auto live = static_cast<size_t>(std::count_if(_slots.begin(), _slots.end(), [](const Entry& e) { return e.key && e.body; }));
     size_t capacity = 64;
     while (capacity < live * 4) capacity *= 2;
     Rebuild(capacity, true);

@@ -34,35 +34,35 @@ float HoleTrigger::PullFactor(float m) {
 void HoleTrigger::Awake() { _at = node()->position(); }
 
 void HoleTrigger::FixedUpdate() {
-    _bodies.NextStep();
     _at = node()->position();
     // The camera only moves between physics steps.
     _deleteY = GameMgr::Instance ? GameMgr::Instance->GetDeleteY() : -std::numeric_limits<float>::infinity();
 }
 
-void HoleTrigger::OnTriggerStay2D(engine::Collider2D* other) {
-    if (_gone || !other || other->isTrigger()) return;
-    const BodyCache::Entry& e = _bodies.Get(other);
-    engine::Rigidbody2D* body = e.body.get();
-    if (!body || !_bodies.FirstThisStep(e)) return;
-    engine::Node* b = body->node();
-    if (b->isDestroying()) return;
-    // The block under the player's finger falls past untouched.
-    if (TouchPanel::Instance && TouchPanel::Instance->cube && TouchPanel::Instance->cube->node() == b) return;
+void HoleTrigger::OnTriggerBodies2D(engine::Collider2D*, const std::vector<engine::Rigidbody2D*>& bodies) {
+    for (engine::Rigidbody2D* body : bodies) {
+        if (_gone) return;
+        engine::Node* b = body->node();
+        if (b->isDestroying()) continue;
+        // The block under the player's finger falls past untouched.
+        if (TouchPanel::Instance && TouchPanel::Instance->cube && TouchPanel::Instance->cube->node() == b) continue;
+        Pull(body);
+    }
+}
 
+void HoleTrigger::Pull(engine::Rigidbody2D* body) {
+    engine::Node* b = body->node();
     const engine::Vec2 v = _at.xy() - body->position();
     const float m = v.Length();
     // A zero pull (the hazard has ended) must not keep waking the bodies.
     if (m > 0 && DangerHole::per != 0) body->AddForce(v * (body->mass() * PullFactor(m) * DangerHole::per / m));
     if (m < 10) {
-        auto* hd = static_cast<HoleDis*>(e.note.get());  // only ever a HoleDis
-        if (!hd || hd->node() != b) hd = b->GetComponent<HoleDis>();
+        auto* hd = b->GetComponent<HoleDis>();
         if (!hd) {
             hd = b->AddComponent<HoleDis>();
             hd->dis = m;
             hd->scale = b->localScale();
         }
-        e.note = hd;
         float k = hd->dis > 0 ? std::min(m / hd->dis, 1.0f) : 0.0f;
         Vec3 s = hd->scale * k;
         if (s != b->localScale()) b->SetLocalScale(s);

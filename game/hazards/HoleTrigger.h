@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/hazards/HazardUtils.h"
+#include <vector>
 
 namespace engine {
 class Rigidbody2D;
@@ -28,12 +28,13 @@ public:
     void Awake() override;
     // Every physics step, before the world steps.
     void FixedUpdate() override;
-    // After every physics step, for each collider in the hole's range.
-    void OnTriggerStay2D(engine::Collider2D* other) override;
+    // After every physics step, with the bodies in the hole's range.
+    void OnTriggerBodies2D(engine::Collider2D* area, const std::vector<engine::Rigidbody2D*>& bodies) override;
     void Deserialize(engine::PropReader& r) override;
 
 private:
-    BodyCache _bodies;
+    // One body: pulled, shrunk as it comes close, swallowed at the centre.
+    void Pull(engine::Rigidbody2D* body);
     engine::Vec3 _at;  // where the hole is during this step
     float _deleteY = -std::numeric_limits<float>::infinity();  // and the delete line
     bool _gone = false;

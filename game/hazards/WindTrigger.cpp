@@ -28,15 +28,11 @@ void WindTrigger::Init(engine::Vec3 d) {
     }
 }
 
-void WindTrigger::FixedUpdate() { _bodies.NextStep(); }
-
-void WindTrigger::OnTriggerStay2D(engine::Collider2D* other) {
-    // Only solid colliders are in our area; a trigger here is us standing in someone's area.
-    if (!other || other->isTrigger() || force == 0) return;
-    const BodyCache::Entry& e = _bodies.Get(other);
-    engine::Rigidbody2D* body = e.body.get();
-    if (!body || !_bodies.FirstThisStep(e)) return;
-    body->AddForce(dir.xy() * force);
+void WindTrigger::OnTriggerBodies2D(engine::Collider2D*, const std::vector<engine::Rigidbody2D*>& bodies) {
+    if (force == 0) return;
+    const engine::Vec2 push = dir.xy() * force;
+    for (engine::Rigidbody2D* body : bodies)
+        if (!body->node()->isDestroying()) body->AddForce(push);
 }
 
 void WindTrigger::Update() {

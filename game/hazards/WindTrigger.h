@@ -4,7 +4,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "game/hazards/HazardUtils.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -24,17 +23,11 @@ public:
     // Stores the direction and shows the effect of `index`, turned to blow that way.
     void Init(engine::Vec3 d);
 
-    // Every physics step, before the world steps.
-    void FixedUpdate() override;
-    // After every physics step, for each collider in the area.
-    void OnTriggerStay2D(engine::Collider2D* other) override;
+    // After every physics step, with the bodies in the area.
+    void OnTriggerBodies2D(engine::Collider2D* area, const std::vector<engine::Rigidbody2D*>& bodies) override;
     // Every frame, also while the play field is paused.
     void Update() override;
     void Deserialize(engine::PropReader& r) override;
-
-private:
-    // Bodies already pushed in this step (a body with several colliders is pushed once).
-    BodyCache _bodies;
 };
 
 }  // namespace game

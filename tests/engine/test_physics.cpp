@@ -55,6 +55,22 @@ public:
     }
 };
 
+// Writes down the bodies an area hands over each step, in one log with a Recorder's stays.
+class BodyLister : public Component {
+    ENGINE_COMPONENT(BodyLister)
+public:
+    std::vector<std::pair<int, std::vector<Rigidbody2D*>>> calls;
+    std::vector<std::string>* log = nullptr;
+    const int* step = nullptr;
+    void OnTriggerBodies2D(Collider2D*, const std::vector<Rigidbody2D*>& bodies) override {
+        calls.emplace_back(*step, bodies);
+        if (log) log->push_back("bodies");
+    }
+    void OnTriggerStay2D(Collider2D*) override {
+        if (log) log->push_back("stay");
+    }
+};
+
 class PhysicsTest : public ::testing::Test {
 protected:
     TestEngine te;
@@ -217,6 +233,45 @@ TEST_F(PhysicsTest, BodyFallingThroughAnAreaGetsEnterStaysExit) {
         EXPECT_EQ(rec->events[1].step, first);
         for (auto& ev : rec->events) EXPECT_EQ(ev.other, other);
     }
+}
+
+// An area that acts on whole bodies gets them once each per step, after its stays: a body with
+// two colliders in it once, a collider without a body never, a body that is gone no more.
+TEST_F(PhysicsTest, AnAreaHandsOverEachBodyInItOncePerStepAfterItsStays) {
+    Ground();
+    Node* area = MakeBox("area", {0, 1}, {10, 2}, false);
+    area->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    std::vector<std::string> log;
+    auto* lister = area->AddComponent<BodyLister>();
+    lister->step = &step;
+    lister->log = &log;
+    Node* twin = MakeBox("twin", {-2, 0.5f}, {1, 1}, true);
+    MakeBox("arm", {-1, 0.5f}, {0.5f, 0.5f}, false, twin);  // a second collider on the same body
+    Node* single = MakeBox("single", {2, 0.5f}, {1, 1}, true);
+    MakeBox("post", {4, 0.5f}, {0.5f, 1}, false);  // no body: never listed
+    Rigidbody2D* twinBody = twin->GetComponent<Rigidbody2D>();
+    Rigidbody2D* singleBody = single->GetComponent<Rigidbody2D>();
+
+    Step(3);
+    ASSERT_EQ(lister->calls.size(), 3u);
+    for (auto& [at, bodies] : lister->calls) {
+        std::vector<Rigidbody2D*> sorted = bodies;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<Rigidbody2D*> want{twinBody, singleBody};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(sorted, want) << "step " << at;
+    }
+    // Each step: three stays (twin's two colliders, single's one), then the bodies.
+    ASSERT_EQ(log.size(), 12u);
+    for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i], i % 4 == 3 ? "bodies" : "stay") << i;
+
+    e.Destroy(single);
+    Step(2);
+    ASSERT_EQ(lister->calls.size(), 5u);
+    EXPECT_EQ(lister->calls.back().second, std::vector<Rigidbody2D*>{twinBody});
+    e.Destroy(twin);
+    Step(2);
+    EXPECT_EQ(lister->calls.size(), 5u) << "nothing in the area: no call";
 }
 
 // More areas than one evaluation pass takes (64), all over the same spot, and a block of
