@@ -180,6 +180,8 @@ private:
     void MarkSubtree(Node* n);
     // The body may have moved in this step: it goes on the step's list with its bounds now.
     void NoteMoved(BodyLink& link);
+    // Its fixtures were made or dropped in this step's flush: it counts as moved.
+    void MarkRebuilt(BodyLink& link);
     // The memo's answer brought up to date, when it can be without a search.
     bool Recast(const RaycastMemo& memo, Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, RaycastHit2D& out);
 
@@ -234,6 +236,8 @@ private:
     const uint64_t _serial;
     uint64_t _shapeEpoch = 1;
     std::vector<MovedPlace> _movedPlaces;
+    std::vector<BodyLink*> _rebuilt;  // links rebuilt in this step's flush
+    bool _stepFlush = false;          // the flush at the start of a step is running
     size_t _raysRemembered = 0;
 };
 

@@ -487,6 +487,7 @@ void World::CreateBody(Rigidbody2D* rb) {
     link.body = _world->CreateBody(&bd);
     link.node = n;
     link.scale = n->lossyScale();
+    link.movedStep = _stepNo;  // new here: nothing found for it yet may be trusted
     rb->_startAsleep = false;
     AddLink(link);
     UpdateAxisList(rb);
@@ -528,6 +529,7 @@ BodyLink* World::OwnStaticBody(Collider2D* c) {
         link.body = _world->CreateBody(&bd);
         link.node = n;
         link.scale = n->lossyScale();
+        link.movedStep = _stepNo;
         AddLink(link);
     }
     return &link;
@@ -589,7 +591,8 @@ float World::MassOf(Rigidbody2D* rb) {
 void World::DropFixtures(Collider2D* c, bool hold) {
     BodyLink* link = c->_attached;
     if (!link) return;
-    ++_shapeEpoch;
+    if (_stepFlush) MarkRebuilt(*link);
+    else ++_shapeEpoch;
     if (link->body) {
         bool prev = _holdContacts;
         _holdContacts = hold;
@@ -634,6 +637,12 @@ void World::BuildFixtures(Collider2D* c, BodyLink& link) {
     }
     link.colliders.push_back(c);
     c->_attached = &link;
+    if (_stepFlush) MarkRebuilt(link);
+}
+
+void World::MarkRebuilt(BodyLink& link) {
+    link.movedStep = std::max(link.movedStep, _stepNo);
+    _rebuilt.push_back(&link);
 }
 
 void World::NoteMoved(BodyLink& link) {
@@ -781,8 +790,10 @@ void World::Flush() {
     if (_inStep) return;
     for (int guard = 0; guard < 8; ++guard) {
         if (_dirtyBodies.empty() && _dirtyColliders.empty() && _dirtyJoints.empty()) break;
-        _structureChanged = true;
-        ++_shapeEpoch;
+        if (!_stepFlush) {
+            _structureChanged = true;
+            ++_shapeEpoch;
+        }
         while (!_dirtyBodies.empty())
             SyncRigidbody(PopIndexed(_dirtyBodies, [](Rigidbody2D* x) -> int& { return x->_queueIndex; }));
         while (!_dirtyColliders.empty())
@@ -883,8 +894,11 @@ void World::Step(float dt) {
             if (slot.node->transformVersion() != slot.version) NodeMoved(slot);
     }
 
-    // 2. Bodies, fixtures, composites and joints made or changed since the last step.
+    // 2. Bodies, fixtures, composites and joints made or changed since the last step. Those
+    //    count as bodies that moved in this step (not as a new world for memos and areas).
+    _stepFlush = true;
     Flush();
+    _stepFlush = false;
 
     // 3. Frozen axes start the step still.
     for (Rigidbody2D* rb : _axisFrozen) {
@@ -936,6 +950,9 @@ void World::Step(float dt) {
             if (m.link->rb && m.link->rb->_watchMoves) _moved.emplace_back(m.link->rb);
         }
     }
+
+    for (BodyLink* link : _rebuilt) NoteMoved(*link);
+    _rebuilt.clear();
 
     _epochSeen = Node::TransformEpoch();  // our own write-backs need no second look
 

@@ -526,6 +526,15 @@ TEST_F(PhysicsTest, RememberedRaysAndSettledAreasAgreeWithAFreshLookEveryStep) {
     };
     for (int i = 0; i < 30; ++i) add({uni(-8, 8), uni(0.5f, 8)});
     MakeBox("post", {-1, 1}, {0.5f, 2}, false);
+    // Blocks whose tiles come and go: the block's shape changes where it stands.
+    std::vector<BoxCollider2D*> tiles;
+    for (float x : {-5.0f, 1.0f, 5.0f}) {
+        Node* block = MakeBlock({{0, 0}, {1, 0}, {2, 0}, {1, 1}}, {x, 1}, 1);
+        block->AddComponent<Rigidbody2D>();
+        std::vector<BoxCollider2D*> own;
+        block->GetComponentsInChildren(own);
+        tiles.insert(tiles.end(), own.begin(), own.end());
+    }
 
     struct Ray {
         Vec2 from, dir;
@@ -539,7 +548,8 @@ TEST_F(PhysicsTest, RememberedRaysAndSettledAreasAgreeWithAFreshLookEveryStep) {
     const size_t rememberedBefore = e.physics().raysRemembered();
     int checks = 0;
     for (int s = 0; s < 600; ++s) {
-        // Now and then: a push, a move by code, a new body, one gone, a collider off and on.
+        // Now and then: a push, a move by code, a new body, one gone, a collider off and on, a
+        // moved area, a new size, a block's tile gone or back.
         const float r = uni(0, 1);
         Node* some = bodies.empty() ? nullptr : bodies[std::uniform_int_distribution<size_t>(0, bodies.size() - 1)(rng)];
         if (some && r < 0.05f) some->GetComponent<Rigidbody2D>()->AddForce({uni(-300, 300), uni(0, 300)});
@@ -553,6 +563,12 @@ TEST_F(PhysicsTest, RememberedRaysAndSettledAreasAgreeWithAFreshLookEveryStep) {
             c->SetEnabled(!c->enabled());
         } else if (r < 0.15f) {
             areas[2].node->SetPosition({uni(-6, 6), 4, 0});
+        } else if (some && r < 0.18f) {
+            const float k = uni(0.6f, 1.4f);  // rebuilt at the next step, as a black hole shrinks blocks
+            some->SetLocalScale({k, k, 1});
+        } else if (r < 0.24f) {
+            BoxCollider2D* tile = tiles[std::uniform_int_distribution<size_t>(0, tiles.size() - 1)(rng)];
+            tile->SetEnabled(!tile->enabled());
         }
         Step();
 
@@ -584,6 +600,47 @@ TEST_F(PhysicsTest, RememberedRaysAndSettledAreasAgreeWithAFreshLookEveryStep) {
     EXPECT_EQ(checks, 600 * 3);
     // Most rays over a resting pile need no search.
     EXPECT_GT(e.physics().raysRemembered() - rememberedBefore, rays.size() * 600 / 2);
+}
+
+// Shapes rebuilt where they stand (a block losing cells, a shelf cut shorter) are looked at
+// again: neither a ray's memo nor an area may keep the old shape.
+TEST_F(PhysicsTest, ShapesRebuiltWhereTheyStandAreLookedAtAgain) {
+    Ground();
+    Node* block = MakeBlock({{0, 0}, {1, 0}}, {0, 0.32f}, 1);
+    block->AddComponent<Rigidbody2D>();
+    Node* area = MakeBox("area", {0.64f, 0.3f}, {0.4f, 0.4f}, false);  // over the right cell only
+    area->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    Recorder* rec = Record(area);
+    Node* shelf = MakeBox("shelf", {3, 2}, {2, 0.2f}, false);
+    Step(120);
+    ASSERT_TRUE(block->GetComponent<Rigidbody2D>()->IsSleeping());
+    auto* composite = block->GetComponent<CompositeCollider2D>();
+    ASSERT_EQ(rec->Count("enter", composite), 1);
+    struct Ray {
+        Vec2 from;
+        Collider2D* first;
+        RaycastMemo memo;
+    } rays[] = {{{0.64f, 5}, composite, {}}, {{3.5f, 5}, shelf->GetComponent<Collider2D>(), {}}};
+    for (Ray& r : rays) ASSERT_EQ(Physics2D::Raycast(r.from, {0, -1}, 10, kDefaultLayerMask, r.memo).collider, r.first);
+    Step();
+    const size_t remembered = e.physics().raysRemembered();
+    for (Ray& r : rays) ASSERT_EQ(Physics2D::Raycast(r.from, {0, -1}, 10, kDefaultLayerMask, r.memo).collider, r.first);
+    ASSERT_EQ(e.physics().raysRemembered(), remembered + 2) << "both answered from their memos";
+
+    // The block's right cell goes and the shelf is cut to half its length, away from its ray.
+    std::vector<BoxCollider2D*> tiles;
+    block->GetComponentsInChildren(tiles);
+    for (BoxCollider2D* t : tiles)
+        if (t->bounds().Center().x > 0.32f) t->SetEnabled(false);
+    shelf->GetComponent<BoxCollider2D>()->SetSize({0.8f, 0.2f});
+    Step();
+    for (Ray& r : rays) {
+        RaycastHit2D kept = Physics2D::Raycast(r.from, {0, -1}, 10, kDefaultLayerMask, r.memo);
+        RaycastHit2D fresh = Physics2D::Raycast(r.from, {0, -1}, 10, kDefaultLayerMask);
+        EXPECT_NE(fresh.collider, r.first);
+        EXPECT_EQ(kept.collider, fresh.collider);
+    }
+    EXPECT_EQ(rec->Count("exit", composite), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
