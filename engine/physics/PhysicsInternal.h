@@ -43,6 +43,8 @@ struct BodyLink {
     int moverIndex = -1;   // slot in World::_movers
     uint64_t movedStep = 0;  // the step code last placed the body
     uint64_t bodiesRun = 0;  // the last area's run of stays it was listed in
+    uint64_t placedStep = 0; // the step it was put on World::_movedPlaces in, at placeIndex
+    size_t placeIndex = 0;
 };
 
 struct TriggerState;  // PhysicsWorld.cpp

@@ -657,7 +657,15 @@ void World::NoteMoved(BodyLink& link) {
         m.hi = any ? Vec2{std::max(m.hi.x, box.upperBound.x), std::max(m.hi.y, box.upperBound.y)} : V(box.upperBound);
         any = true;
     }
-    if (any) _movedPlaces.push_back(m);
+    if (!any) return;
+    // Listed once a step, with its latest bounds (code may have placed it before the step).
+    if (link.placedStep == _stepNo) {
+        _movedPlaces[link.placeIndex] = m;
+        return;
+    }
+    link.placedStep = _stepNo;
+    link.placeIndex = _movedPlaces.size();
+    _movedPlaces.push_back(m);
 }
 
 void World::ApplyMaterial(Collider2D* c) {
@@ -1241,7 +1249,8 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
         for (Collider2D* o : a.ts->overlaps) {
             touch(o);
             const BodyLink* link = o->_attached;
-            if (link && link->body && !link->body->IsAwake() && link->movedStep < _stepNo) Query::Found(o, a);
+            // (An awake body's movedStep is past this step: no need to ask Box2D.)
+            if (link && link->body && link->movedStep < _stepNo) Query::Found(o, a);
             else Query::Test(o, o->_fixtures, a);
         }
         for (const MovedPlace& m : _movedPlaces) {
@@ -1291,11 +1300,13 @@ void World::DeliverTriggers() {
     auto bodyNode = [](Collider2D* c) { return c->_attached ? c->_attached->node : c->node(); };
     const Collider2D* stayFor = nullptr;
     bool gather = false;              // stayFor's node wants its bodies
+    bool stayForAlive = false;        // stayFor was alive and no handler has run since
     Collider2D* bodiesFor = nullptr;  // the area whose bodies are gathered
     // An area's events come together (its exits last): its bodies go out when they are done.
     auto sendBodies = [&] {
         Collider2D* t = bodiesFor;
         bodiesFor = nullptr;
+        stayForAlive = false;
         if (!t || !Alive(t)) return;
         std::vector<Rigidbody2D*> bodies = std::move(_stayBodies);
         ForEachReceiver(t->node(), kHookTriggerBodies, [&](Component* c) { c->OnTriggerBodies2D(t, bodies); });
@@ -1309,14 +1320,19 @@ void World::DeliverTriggers() {
         if (bodiesFor && (t != bodiesFor || e.kind == TriggerKind::Exit)) sendBodies();
         switch (e.kind) {
             case TriggerKind::Enter:
+                stayForAlive = false;
                 if (!Alive(t) || !Alive(o)) break;
                 ForEachReceiver(t->node(), kHookTriggerEnter, [&](Component* c) { c->OnTriggerEnter2D(o); });
                 if (!Alive(t) || !Alive(o)) break;
                 ForEachReceiver(bodyNode(o), kHookTriggerEnter, [&](Component* c) { c->OnTriggerEnter2D(t); });
                 break;
             case TriggerKind::Stay:
-                if (!Alive(t) || !Alive(o)) break;
                 // A trigger's stays come in a run: find its receivers once for the run.
+                if (t != stayFor || !stayForAlive) {
+                    if (!Alive(t)) break;
+                    stayForAlive = true;
+                }
+                if (!Alive(o)) break;
                 if (t != stayFor) {
                     stayFor = t;
                     _stayReceivers.clear();
@@ -1331,6 +1347,7 @@ void World::DeliverTriggers() {
                     bool both = true;
                     for (Component* c : _stayReceivers) {
                         if (c->isDestroyed() || !c->enabled()) continue;
+                        stayForAlive = false;
                         c->OnTriggerStay2D(o);
                         if (!Alive(t) || !Alive(o)) {
                             both = false;
@@ -1338,9 +1355,14 @@ void World::DeliverTriggers() {
                         }
                     }
                     if (!both) break;
-                    ForEachReceiver(bodyNode(o), kHookTriggerStay, [&](Component* c) { c->OnTriggerStay2D(t); });
+                    Node* on = bodyNode(o);
+                    if (on && (on->componentHooks() & kHookTriggerStay)) {
+                        stayForAlive = false;
+                        ForEachReceiver(on, kHookTriggerStay, [&](Component* c) { c->OnTriggerStay2D(t); });
+                    }
                     BodyLink* link = o->_attached;
-                    if (gather && link && link->rb && link->bodiesRun != _bodiesRun && Alive(t) && Alive(o)) {
+                    // Handlers that ran may have taken either away.
+                    if (gather && link && link->rb && link->bodiesRun != _bodiesRun && (stayForAlive || (Alive(t) && Alive(o)))) {
                         link->bodiesRun = _bodiesRun;  // once each, however many of its colliders are in
                         _stayBodies.push_back(link->rb);
                         bodiesFor = t;
@@ -1348,6 +1370,7 @@ void World::DeliverTriggers() {
                 }
                 break;
             case TriggerKind::Exit:
+                stayForAlive = false;
                 if (Alive(t)) ForEachReceiver(t->node(), kHookTriggerExit, [&](Component* c) { c->OnTriggerExit2D(o); });
                 if (Alive(o)) ForEachReceiver(bodyNode(o), kHookTriggerExit, [&](Component* c) { c->OnTriggerExit2D(t); });
                 break;
