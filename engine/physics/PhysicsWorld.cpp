@@ -212,24 +212,15 @@ T* PopIndexed(std::vector<T*>& v, Slot slotOf) {
     return x;
 }
 
-// Whether the segment a-b touches the box (edges count: a memo only trusts a clear miss).
-bool SegmentTouches(Vec2 a, Vec2 b, Vec2 lo, Vec2 hi) {
+// Whether the segment a-b touches the box lo-hi; `n` is a normal of the segment. The box and
+// the segment's own bounds overlapping, and the box reaching the segment's line, is the whole
+// separating-axis test for a segment and an upright box. Edges count: a memo trusts only a
+// clear miss.
+bool SegmentTouches(Vec2 a, Vec2 b, Vec2 n, Vec2 lo, Vec2 hi) {
     if (std::max(a.x, b.x) < lo.x || std::min(a.x, b.x) > hi.x || std::max(a.y, b.y) < lo.y || std::min(a.y, b.y) > hi.y)
         return false;
-    float t0 = 0, t1 = 1;
-    const float from[2] = {a.x, a.y}, d[2] = {b.x - a.x, b.y - a.y}, l[2] = {lo.x, lo.y}, h[2] = {hi.x, hi.y};
-    for (int k = 0; k < 2; ++k) {
-        if (d[k] == 0) {
-            if (from[k] < l[k] || from[k] > h[k]) return false;
-            continue;
-        }
-        float ta = (l[k] - from[k]) / d[k], tb = (h[k] - from[k]) / d[k];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    return true;
+    const Vec2 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
+    return std::fabs(n.x * (c.x - a.x) + n.y * (c.y - a.y)) <= std::fabs(n.x) * e.x + std::fabs(n.y) * e.y;
 }
 
 bool LayerOk(const Collider2D* c, uint32_t mask) {
@@ -1555,18 +1546,15 @@ bool World::Recast(const RaycastMemo& memo, Vec2 origin, Vec2 dir, float distanc
         }
     }
     constexpr float kSlack = 1e-3f;
-    const Vec2 a = V(p1);
-    Vec2 b = V(best.point), lo, hi;
+    const Vec2 a = V(p1), n{-dir.y, dir.x};
+    Vec2 b;
     float upTo = -1;
     for (const MovedPlace& m : _movedPlaces) {
-        if (best.fraction != upTo) {  // the stretch still to look along, and its bounds
+        if (best.fraction != upTo) {  // the stretch still to look along
             upTo = best.fraction;
             b = V((1.0f - upTo) * p1 + upTo * p2);
-            lo = Vec2{std::min(a.x, b.x), std::min(a.y, b.y)} - Vec2{kSlack, kSlack};
-            hi = Vec2{std::max(a.x, b.x), std::max(a.y, b.y)} + Vec2{kSlack, kSlack};
         }
-        if (m.hi.x < lo.x || m.lo.x > hi.x || m.hi.y < lo.y || m.lo.y > hi.y) continue;
-        if (!SegmentTouches(a, b, m.lo - Vec2{kSlack, kSlack}, m.hi + Vec2{kSlack, kSlack})) continue;
+        if (!SegmentTouches(a, b, n, m.lo - Vec2{kSlack, kSlack}, m.hi + Vec2{kSlack, kSlack})) continue;
         for (Collider2D* c : m.link->colliders)
             if (LayerOk(c, layerMask)) TestCollider(c, c->_fixtures, p1, p2, best);
     }
