@@ -233,7 +233,7 @@ private:
     // moved places are the bodies that may have moved in the current step, with their bounds.
     struct MovedPlace {
         BodyLink* link;
-        Vec2 lo, hi;
+        Vec2 centre, extent;  // its bounds (with a little slack): centre and half size
     };
     const uint64_t _serial;
     uint64_t _shapeEpoch = 1;

@@ -212,17 +212,6 @@ T* PopIndexed(std::vector<T*>& v, Slot slotOf) {
     return x;
 }
 
-// Whether the segment a-b touches the box lo-hi; `n` is a normal of the segment. The box and
-// the segment's own bounds overlapping, and the box reaching the segment's line, is the whole
-// separating-axis test for a segment and an upright box. Edges count: a memo trusts only a
-// clear miss.
-bool SegmentTouches(Vec2 a, Vec2 b, Vec2 n, Vec2 lo, Vec2 hi) {
-    if (std::max(a.x, b.x) < lo.x || std::min(a.x, b.x) > hi.x || std::max(a.y, b.y) < lo.y || std::min(a.y, b.y) > hi.y)
-        return false;
-    const Vec2 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
-    return std::fabs(n.x * (c.x - a.x) + n.y * (c.y - a.y)) <= std::fabs(n.x) * e.x + std::fabs(n.y) * e.y;
-}
-
 bool LayerOk(const Collider2D* c, uint32_t mask) {
     int layer = c->node()->layer;
     return layer >= 0 && layer <= 31 && (mask & (1u << layer)) && !c->node()->isDestroying();
@@ -639,16 +628,19 @@ void World::MarkRebuilt(BodyLink& link) {
 void World::NoteMoved(BodyLink& link) {
     if (!link.body) return;
     const b2Transform& xf = link.body->GetTransform();
-    MovedPlace m{&link, {}, {}};
+    Vec2 lo, hi;
     bool any = false;
     for (const b2Fixture* f = link.body->GetFixtureList(); f; f = f->GetNext()) {
         b2AABB box;
         f->GetShape()->ComputeAABB(&box, xf, 0);  // polygons and circles: one child
-        m.lo = any ? Vec2{std::min(m.lo.x, box.lowerBound.x), std::min(m.lo.y, box.lowerBound.y)} : V(box.lowerBound);
-        m.hi = any ? Vec2{std::max(m.hi.x, box.upperBound.x), std::max(m.hi.y, box.upperBound.y)} : V(box.upperBound);
+        lo = any ? Vec2{std::min(lo.x, box.lowerBound.x), std::min(lo.y, box.lowerBound.y)} : V(box.lowerBound);
+        hi = any ? Vec2{std::max(hi.x, box.upperBound.x), std::max(hi.y, box.upperBound.y)} : V(box.upperBound);
         any = true;
     }
     if (!any) return;
+    // A little slack: a memo trusts only a clear miss.
+    constexpr float kSlack = 1e-3f;
+    const MovedPlace m{&link, (lo + hi) * 0.5f, (hi - lo) * 0.5f + Vec2{kSlack, kSlack}};
     // Listed once a step, with its latest bounds (code may have placed it before the step).
     if (link.placedStep == _stepNo) {
         _movedPlaces[link.placeIndex] = m;
@@ -1186,7 +1178,6 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
             (*touchOf)(o);
             b2Body* body = f->GetBody();
             const b2AABB& box = f->GetAABB(0);  // our fixtures are polygons and circles: one child
-            const b2Shape* shape = nullptr;
             for (size_t i = 0; i < count; ++i) {
                 const TriggerArea& a = areas[i];
                 if (!b2TestOverlap(a.aabb, box)) continue;
@@ -1245,8 +1236,8 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
             else Query::Test(o, o->_fixtures, a);
         }
         for (const MovedPlace& m : _movedPlaces) {
-            if (m.hi.x < a.aabb.lowerBound.x || m.lo.x > a.aabb.upperBound.x || m.hi.y < a.aabb.lowerBound.y ||
-                m.lo.y > a.aabb.upperBound.y)
+            if (m.centre.x + m.extent.x < a.aabb.lowerBound.x || m.centre.x - m.extent.x > a.aabb.upperBound.x ||
+                m.centre.y + m.extent.y < a.aabb.lowerBound.y || m.centre.y - m.extent.y > a.aabb.upperBound.y)
                 continue;
             for (Collider2D* o : m.link->colliders) {
                 touch(o);
@@ -1545,16 +1536,23 @@ bool World::Recast(const RaycastMemo& memo, Vec2 origin, Vec2 dir, float distanc
             }
         }
     }
-    constexpr float kSlack = 1e-3f;
-    const Vec2 a = V(p1), n{-dir.y, dir.x};
-    Vec2 b;
+    // A moved place touches the stretch still to look along when their bounds overlap and the
+    // place reaches the ray's line: the whole separating-axis test for a segment and an upright
+    // box, done without branches (most places are near the ray's end, where a branch guesses badly).
+    const Vec2 a = V(p1), n{-dir.y, dir.x}, an{std::fabs(n.x), std::fabs(n.y)};
+    Vec2 sc, se;  // the stretch's bounds: centre and half size
     float upTo = -1;
     for (const MovedPlace& m : _movedPlaces) {
-        if (best.fraction != upTo) {  // the stretch still to look along
+        if (best.fraction != upTo) {
             upTo = best.fraction;
-            b = V((1.0f - upTo) * p1 + upTo * p2);
+            const Vec2 b = V((1.0f - upTo) * p1 + upTo * p2);
+            sc = (a + b) * 0.5f;
+            se = {std::fabs(b.x - a.x) * 0.5f, std::fabs(b.y - a.y) * 0.5f};
         }
-        if (!SegmentTouches(a, b, n, m.lo - Vec2{kSlack, kSlack}, m.hi + Vec2{kSlack, kSlack})) continue;
+        const Vec2 d = m.centre - sc;
+        const bool touches = (std::fabs(d.x) <= m.extent.x + se.x) & (std::fabs(d.y) <= m.extent.y + se.y) &
+                             (std::fabs(n.x * (m.centre.x - a.x) + n.y * (m.centre.y - a.y)) <= an.x * m.extent.x + an.y * m.extent.y);
+        if (!touches) continue;
         for (Collider2D* c : m.link->colliders)
             if (LayerOk(c, layerMask)) TestCollider(c, c->_fixtures, p1, p2, best);
     }
