@@ -226,11 +226,14 @@ private:
     uint32_t _lastPass = 0;
     uint32_t _stamp = 0;
     uint64_t _stepNo = 0;
-    bool _structureChanged = true;  // bodies or fixtures built since the triggers last looked
+    // Bodies or fixtures built outside a step's own flush since the triggers last looked (those
+    // built in it count as bodies that moved).
+    bool _structureChanged = true;
 
-    // Ray memos: what changed since a memo was taken. The epoch counts every change of what
-    // rays can hit other than a body moving (fixtures made or dropped, bodies on or off); the
-    // moved places are the bodies that may have moved in the current step, with their bounds.
+    // What changed since a ray memo was taken or a settled area last looked. The epoch counts
+    // the changes that are not bodies moving: fixtures made or dropped outside a step's own
+    // flush, bodies switched on or off or given another type. The moved places are the bodies
+    // that may have moved in the current step (those rebuilt in its flush too), with their bounds.
     struct MovedPlace {
         BodyLink* link;
         Vec2 centre, extent;  // its bounds (with a little slack): centre and half size
