@@ -90,9 +90,10 @@ public:
     virtual void OnTriggerEnter2D(Collider2D*) {}
     // Called after every physics step while a collider overlaps a trigger area of this node.
     virtual void OnTriggerStay2D(Collider2D*) {}
-    // Called after every physics step with the bodies that have a collider in the trigger area
-    // `area` of this node, each once, after the area's stays: one call for an area that acts on
-    // whole bodies, instead of a stay per collider. A body in the list may go during the call.
+    // Called after every physics step, after its trigger events, with the bodies that have a
+    // collider in the trigger area `area` of this node, each once: one call for an area that acts
+    // on whole bodies, instead of a stay per collider (a node with this and no OnTriggerStay2D
+    // gets no stays). A body in the list may go during the call.
     virtual void OnTriggerBodies2D(Collider2D* area, const std::vector<Rigidbody2D*>& bodies) {
         (void)area; (void)bodies;
     }

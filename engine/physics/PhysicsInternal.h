@@ -42,7 +42,7 @@ struct BodyLink {
     int index = -1;        // slot in World::_slots
     int moverIndex = -1;   // slot in World::_movers
     uint64_t movedStep = 0;  // the step code last placed the body
-    uint64_t bodiesRun = 0;  // the last area's run of stays it was listed in
+    uint64_t bodiesRun = 0;  // the last area it was listed in for OnTriggerBodies2D
     uint64_t placedStep = 0; // the step it was put on World::_movedPlaces in, at placeIndex
     size_t placeIndex = 0;
 };
@@ -219,7 +219,8 @@ private:
     std::vector<ContactEvent> _contactEvents;
     std::vector<TriggerEvent> _triggerEvents;
     std::vector<Component*> _stayReceivers;  // of the trigger whose stays are being delivered
-    std::vector<Rigidbody2D*> _stayBodies;   // and the bodies of those stays, each once
+    std::vector<Collider2D*> _bodyAreas;     // areas with bodies for OnTriggerBodies2D this step
+    std::vector<Rigidbody2D*> _bodiesCall;   // the list being handed over
     uint64_t _bodiesRun = 0;
     std::vector<TriggerArea> _areas;
     bool _triggerSlotsMoved = true;  // areas added or removed since the last evaluation

@@ -29,6 +29,7 @@ struct TriggerState {
     Ref<Rigidbody2D> rb;
     std::vector<Collider2D*> overlaps;  // in the order the last query found them
     std::vector<Collider2D*> found;     // this step's, while the query runs
+    std::vector<Rigidbody2D*> bodies;   // this step's bodies, for a node that takes them whole
     bool upright = false;               // one unturned rectangle: its box is the shape
     bool looked = false;                // active with a shape this step
     int index = -1;                     // slot in World::_triggers
@@ -1110,6 +1111,7 @@ void World::UpdateTriggerShapes(Collider2D* c, TriggerState& ts) {
 
 void World::EvaluateTriggers() {
     _triggerEvents.clear();
+    _bodyAreas.clear();
     // Up to 64 areas at a time share one broadphase query: each fixture found is tested against
     // every area it may touch while it is at hand. Masks on the colliders tell, per area of the
     // pass, what each was listed in and has been found in. With one pass over the same areas in
@@ -1254,6 +1256,10 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
         TriggerState& ts = *t->_trigger;
         const uint64_t bit = 1ull << (k - first);
         size_t kept = 0;
+        const uint32_t hooks = t->node()->componentHooks();
+        const bool stays = hooks & kHookTriggerStay, bodies = hooks & kHookTriggerBodies;
+        ts.bodies.clear();
+        ++_bodiesRun;
         for (Collider2D* o : ts.found) {
             if (o->_wasInMask & bit) {
                 ++kept;
@@ -1261,8 +1267,17 @@ void World::EvaluateTriggerGroup(size_t first, size_t last, bool carry) {
                 ++o->_inTriggers;
                 _triggerEvents.push_back({t, o, TriggerKind::Enter});
             }
-            _triggerEvents.push_back({t, o, TriggerKind::Stay});
+            // A stay is an event only for someone who takes stays one collider at a time; a
+            // field over the tower takes its bodies whole.
+            BodyLink* link = o->_attached;
+            const Node* on = link ? link->node : o->node();
+            if (stays || (on->componentHooks() & kHookTriggerStay)) _triggerEvents.push_back({t, o, TriggerKind::Stay});
+            if (bodies && link && link->rb && link->bodiesRun != _bodiesRun) {
+                link->bodiesRun = _bodiesRun;  // once each, however many of its colliders are in
+                ts.bodies.push_back(link->rb);
+            }
         }
+        if (!ts.bodies.empty()) _bodyAreas.push_back(t);
         if (kept < ts.overlaps.size())
             for (Collider2D* o : ts.overlaps)
                 if (o->_pass != pass || !(o->_foundMask & bit)) {
@@ -1281,25 +1296,11 @@ void World::DeliverTriggers() {
     // The node of the body a collider is on (its own when it has a static body of its own).
     auto bodyNode = [](Collider2D* c) { return c->_attached ? c->_attached->node : c->node(); };
     const Collider2D* stayFor = nullptr;
-    bool gather = false;              // stayFor's node wants its bodies
-    bool stayForAlive = false;        // stayFor was alive and no handler has run since
-    Collider2D* bodiesFor = nullptr;  // the area whose bodies are gathered
-    // An area's events come together (its exits last): its bodies go out when they are done.
-    auto sendBodies = [&] {
-        Collider2D* t = bodiesFor;
-        bodiesFor = nullptr;
-        stayForAlive = false;
-        if (!t || !Alive(t)) return;
-        std::vector<Rigidbody2D*> bodies = std::move(_stayBodies);
-        ForEachReceiver(t->node(), kHookTriggerBodies, [&](Component* c) { c->OnTriggerBodies2D(t, bodies); });
-        bodies.clear();
-        _stayBodies = std::move(bodies);  // keeps its room
-    };
+    bool stayForAlive = false;  // stayFor was alive and no handler has run since
     for (size_t i = 0; i < _triggerEvents.size(); ++i) {
         TriggerEvent e = _triggerEvents[i];
         Collider2D* t = e.trigger;
         Collider2D* o = e.other;
-        if (bodiesFor && (t != bodiesFor || e.kind == TriggerKind::Exit)) sendBodies();
         switch (e.kind) {
             case TriggerKind::Enter:
                 stayForAlive = false;
@@ -1321,9 +1322,6 @@ void World::DeliverTriggers() {
                     if (t->node()->componentHooks() & kHookTriggerStay)
                         for (auto& c : t->node()->components())
                             if (c->hooks() & kHookTriggerStay) _stayReceivers.push_back(c.get());
-                    gather = t->node()->componentHooks() & kHookTriggerBodies;
-                    _stayBodies.clear();
-                    ++_bodiesRun;
                 }
                 {
                     bool both = true;
@@ -1342,13 +1340,6 @@ void World::DeliverTriggers() {
                         stayForAlive = false;
                         ForEachReceiver(on, kHookTriggerStay, [&](Component* c) { c->OnTriggerStay2D(t); });
                     }
-                    BodyLink* link = o->_attached;
-                    // Handlers that ran may have taken either away.
-                    if (gather && link && link->rb && link->bodiesRun != _bodiesRun && (stayForAlive || (Alive(t) && Alive(o)))) {
-                        link->bodiesRun = _bodiesRun;  // once each, however many of its colliders are in
-                        _stayBodies.push_back(link->rb);
-                        bodiesFor = t;
-                    }
                 }
                 break;
             case TriggerKind::Exit:
@@ -1358,8 +1349,22 @@ void World::DeliverTriggers() {
                 break;
         }
     }
-    sendBodies();
     _triggerEvents.clear();
+    // Then each area that takes its bodies whole, with those still there. The list is moved out
+    // first: a handler may take the area itself away.
+    for (Collider2D* t : _bodyAreas) {
+        TriggerState* ts = t->_trigger;
+        if (!ts || !Alive(t)) continue;
+        _bodiesCall.swap(ts->bodies);
+        std::erase_if(_bodiesCall, [](const Rigidbody2D* b) {
+            const Node* n = b->node();
+            return !b->enabled() || b->isDestroyed() || !n->activeInHierarchy() || n->isDestroying();
+        });
+        if (!_bodiesCall.empty())
+            ForEachReceiver(t->node(), kHookTriggerBodies, [&](Component* c) { c->OnTriggerBodies2D(t, _bodiesCall); });
+        _bodiesCall.clear();
+    }
+    _bodyAreas.clear();
 }
 
 void World::DropTrigger(Collider2D* c, bool deliverExits) {

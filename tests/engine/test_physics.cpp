@@ -71,6 +71,18 @@ public:
     }
 };
 
+// Takes an area's bodies whole, and no stays.
+class BodyTaker : public Component {
+    ENGINE_COMPONENT(BodyTaker)
+public:
+    int calls = 0;
+    size_t last = 0;
+    void OnTriggerBodies2D(Collider2D*, const std::vector<Rigidbody2D*>& bodies) override {
+        ++calls;
+        last = bodies.size();
+    }
+};
+
 class PhysicsTest : public ::testing::Test {
 protected:
     TestEngine te;
@@ -235,8 +247,8 @@ TEST_F(PhysicsTest, BodyFallingThroughAnAreaGetsEnterStaysExit) {
     }
 }
 
-// An area that acts on whole bodies gets them once each per step, after its stays: a body with
-// two colliders in it once, a collider without a body never, a body that is gone no more.
+// An area that acts on whole bodies gets them once each per step, after the step's stays: a body
+// with two colliders in it once, a collider without a body never, a body that is gone no more.
 TEST_F(PhysicsTest, AnAreaHandsOverEachBodyInItOncePerStepAfterItsStays) {
     Ground();
     Node* area = MakeBox("area", {0, 1}, {10, 2}, false);
@@ -265,13 +277,24 @@ TEST_F(PhysicsTest, AnAreaHandsOverEachBodyInItOncePerStepAfterItsStays) {
     ASSERT_EQ(log.size(), 12u);
     for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i], i % 4 == 3 ? "bodies" : "stay") << i;
 
-    e.Destroy(single);
+    // An area that takes only bodies still tells a body that takes stays of each step it is in.
+    Node* field = MakeBox("field", {0, 1}, {10, 2}, false);
+    field->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    auto* taker = field->AddComponent<BodyTaker>();
+    Recorder* singleRec = Record(single);
     Step(2);
-    ASSERT_EQ(lister->calls.size(), 5u);
+    EXPECT_EQ(taker->calls, 2);
+    EXPECT_EQ(taker->last, 2u);
+    EXPECT_EQ(singleRec->Count("stay", field->GetComponent<Collider2D>()), 2);
+
+    e.Destroy(single);
+    e.Destroy(field);
+    Step(2);
+    ASSERT_EQ(lister->calls.size(), 7u);
     EXPECT_EQ(lister->calls.back().second, std::vector<Rigidbody2D*>{twinBody});
     e.Destroy(twin);
     Step(2);
-    EXPECT_EQ(lister->calls.size(), 5u) << "nothing in the area: no call";
+    EXPECT_EQ(lister->calls.size(), 7u) << "nothing in the area: no call";
 }
 
 // More areas than one evaluation pass takes (64), all over the same spot, and a block of
