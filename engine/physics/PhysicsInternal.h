@@ -180,10 +180,12 @@ private:
     void ExpireHeldPairs();
     void QueueRigidbody(Rigidbody2D* rb);
     void MarkSubtree(Node* n);
-    // The body may have moved in this step: it goes on the step's list with its bounds now.
+    // The body may have moved in this step: it goes on the step's list with its bounds now
+    // (called once the step has moved everything).
     void NoteMoved(BodyLink& link);
-    // Its fixtures were made or dropped in this step's flush: it counts as moved.
-    void MarkRebuilt(BodyLink& link);
+    // Code placed the body, or this step's flush made or dropped its fixtures: it counts as
+    // moved, and is noted at the step's end.
+    void MarkChanged(BodyLink& link);
     // The memo's answer brought up to date, when it can be without a search.
     bool Recast(const RaycastMemo& memo, Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, RaycastHit2D& out);
 
@@ -242,7 +244,7 @@ private:
     const uint64_t _serial;
     uint64_t _shapeEpoch = 1;
     std::vector<MovedPlace> _movedPlaces;
-    std::vector<BodyLink*> _rebuilt;  // links rebuilt in this step's flush
+    std::vector<BodyLink*> _changed;  // links placed by code or rebuilt in this step
     bool _stepFlush = false;          // the flush at the start of a step is running
     size_t _raysRemembered = 0;
 };

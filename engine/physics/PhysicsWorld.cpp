@@ -572,7 +572,7 @@ float World::MassOf(Rigidbody2D* rb) {
 void World::DropFixtures(Collider2D* c, bool hold) {
     BodyLink* link = c->_attached;
     if (!link) return;
-    if (_stepFlush) MarkRebuilt(*link);
+    if (_stepFlush) MarkChanged(*link);
     else ++_shapeEpoch;
     if (link->body) {
         bool prev = _holdContacts;
@@ -618,12 +618,12 @@ void World::BuildFixtures(Collider2D* c, BodyLink& link) {
     }
     link.colliders.push_back(c);
     c->_attached = &link;
-    if (_stepFlush) MarkRebuilt(link);
+    if (_stepFlush) MarkChanged(link);
 }
 
-void World::MarkRebuilt(BodyLink& link) {
+void World::MarkChanged(BodyLink& link) {
     link.movedStep = std::max(link.movedStep, _stepNo);
-    _rebuilt.push_back(&link);
+    _changed.push_back(&link);
 }
 
 void World::NoteMoved(BodyLink& link) {
@@ -642,7 +642,7 @@ void World::NoteMoved(BodyLink& link) {
     // A little slack: a memo trusts only a clear miss.
     constexpr float kSlack = 1e-3f;
     const MovedPlace m{&link, (lo + hi) * 0.5f, (hi - lo) * 0.5f + Vec2{kSlack, kSlack}};
-    // Listed once a step, with its latest bounds (code may have placed it before the step).
+    // Listed once a step (a link may be changed and awake too).
     if (link.placedStep == _stepNo) {
         _movedPlaces[link.placeIndex] = m;
         return;
@@ -835,7 +835,7 @@ void World::NodeMoved(LinkSlot& slot) {
     if (bp.x != p.x || bp.y != p.y || b->GetAngle() != angle) {
         b->SetTransform({p.x, p.y}, angle);
         if (b->GetType() == b2_dynamicBody && !(link.rb && link.rb->_sleptByCall)) b->SetAwake(true);
-        NoteMoved(link);
+        MarkChanged(link);
     }
     Vec3 s = n->lossyScale();
     if (s.x != link.scale.x || s.y != link.scale.y) {
@@ -943,8 +943,8 @@ void World::Step(float dt) {
         }
     }
 
-    for (BodyLink* link : _rebuilt) NoteMoved(*link);
-    _rebuilt.clear();
+    for (BodyLink* link : _changed) NoteMoved(*link);
+    _changed.clear();
 
     _epochSeen = Node::TransformEpoch();  // our own write-backs need no second look
 
