@@ -56,6 +56,7 @@ struct Options {
     bool monkey = false;
     std::string record;
     int autoplayRuns = 1;
+    bool autoplayAssist = false;
     int width = 540;
     int height = 960;
     std::string font;
@@ -139,6 +140,7 @@ int Run(const Options& o) {
     cfg.autoplay = o.autoplay;
     cfg.monkey = o.monkey;
     cfg.autoplayRuns = o.autoplayRuns;
+    cfg.autoplayAssist = o.autoplayAssist;
     cfg.startScene = o.scene;
     game::Init(eng, cfg);
 
@@ -294,6 +296,8 @@ int main(int argc, char** argv) {
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(16, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(16, 8192));
     app.add_option("--font", o.font, "Font file (.ttf/.ttc) with Chinese and Latin glyphs");
+    app.add_flag("--autoplay-assist", o.autoplayAssist,
+                 "With --autoplay: the block budget never runs out (for tests and tuning only)");
     app.add_option("--autoplay-runs", o.autoplayRuns, "Runs the autoplay plays (0: keep playing)")->check(CLI::NonNegativeNumber);
     app.add_option("--exit-after-first-frame", o.firstFrameExit, "Print the time the first frame of this scene was shown, then stop");
     app.add_option("--draw-every", o.drawEvery, "Headless: draw only every Nth frame (long runs)")->check(CLI::PositiveNumber);

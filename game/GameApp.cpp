@@ -17,6 +17,7 @@
 #include "game/config/JsonDataMgr.h"
 #include "game/hazards/HazardReport.h"
 #include "game/play/AutoPlayer.h"
+#include "game/play/ClimbStats.h"
 #include "game/play/Monkey.h"
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
@@ -34,7 +35,7 @@ void Init(engine::Engine& e, const AppConfig& cfg) {
     DataMgr::Load();
     if (cfg.startScene == "Main") DataMgr::GameData->Init();
     if (cfg.monkey) e.AddSubsystem(std::make_unique<Monkey>());
-    else if (cfg.autoplay) e.AddSubsystem(std::make_unique<AutoPlayer>(cfg.autoplayRuns));
+    else if (cfg.autoplay) e.AddSubsystem(std::make_unique<AutoPlayer>(cfg.autoplayRuns, cfg.autoplayAssist));
 }
 
 int CheckDataCommand() {
@@ -80,6 +81,7 @@ void AddToReport(void* reportPtr) {
         play["rewardFlowOpen"] = GameMgr::_isOnNext;
     }
     report["play"] = play;
+    report["climb"] = ClimbStats::Get().ToJson();
     nlohmann::ordered_json views = nlohmann::ordered_json::array();
     if (UiMgr* ui = UiMgr::Instance) {
         for (size_t i = 0; i < ui->node()->childCount(); ++i) {

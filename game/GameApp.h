@@ -10,6 +10,7 @@ namespace game {
 struct AppConfig {
     bool autoplay = false;
     bool monkey = false;     // soak runs: random input on every screen
+    bool autoplayAssist = false;  // the bot's block budget never runs out (tests and tuning)
     int autoplayRuns = 1;    // runs the autoplay plays before it stays on the result; 0: endless
     std::string startScene;  // the first scene; starting straight in "Main" starts a fresh run
 };

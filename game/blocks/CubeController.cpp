@@ -151,7 +151,8 @@ void CubeController::Update() {
         }
         // Still, with nothing pending: nothing to do each frame until it moves or the static
         // or delete line reaches it, which the manager watches for all resting blocks at once.
-        const bool still = isStatic || (fallenDis < 0.1f && body && (GetConstraints() == kFreezeAllMotion || body->IsSleeping()));
+        const bool still =
+            isStatic || (fallenDis < 0.1f && body && (GetConstraints() == kFreezeAllMotion || body->IsSleeping()));
         if (still && !isDamage && !_isGold && !_isStick && cubeType != kStable) {
             SetUpdating(false);
             if (body) body->SetWatchMoves(true);  // a move wakes it
@@ -171,6 +172,14 @@ void CubeController::Update() {
         Vec3 np{p.x, p.y - dt * mgr->curTarget->DownSpeed * static_cast<float>(speed), p.z};
         node()->SetPosition(np);
         if (engine::Node* guide = mgr->target.get()) guide->SetPosition(np);
+        // A block that has passed the tower by (or left the view) is let go at once, so the
+        // next one comes instead of a long wait while it sinks to the static line.
+        if (mgr->CanStillLand(*this)) {
+            _missedFor = 0;
+        } else if ((_missedFor += dt) >= kMissedGrace) {
+            engine::Log::Debug("{} missed the tower; released", node()->name);
+            OnCreate();
+        }
     }
 }
 
@@ -289,7 +298,8 @@ void CubeController::ChangePictureHp() {
     if (cubeType < 0 || breakStr.empty()) return;
     ForEachTile(node(), [&](engine::Node* tile, CuteView* cv) {
         if (!cv->data) return;
-        if (auto* crack = Renderer(tile, "Image2")) crack->SetSprite("Images/" + breakStr + "/" + std::to_string(cv->data->Pic));
+        if (auto* crack = Renderer(tile, "Image2"))
+            crack->SetSprite("Images/" + breakStr + "/" + std::to_string(cv->data->Pic));
     });
     int key = cell ? cell->index : 1;
     ChangePicture2(PictureAngle(key));
@@ -316,7 +326,8 @@ void CubeController::OnDead() {
     _isDead = true;
     if (auto* music = MusicMgr::GetMe()) music->PlaySound("explosion");
     if (GameMgr* mgr = GameMgr::Instance) {
-        if (engine::Node* fx = engine::Instantiate("effect/Explosion3", mgr->nodes.get())) fx->SetPosition(node()->position());
+        if (engine::Node* fx = engine::Instantiate("effect/Explosion3", mgr->nodes.get()))
+            fx->SetPosition(node()->position());
     }
     engine::Destroy(node(), 0.1f);
 }
@@ -372,7 +383,14 @@ void CubeController::TouchMove(Vec3 pos) {
     float limit = isDead ? 1.0f / 6.0f : 0.5f;
     float step = std::clamp(w - oldMovePosX, -limit, limit);
     Vec3 p = node()->position();
-    node()->SetPosition({p.x + step, p.y, 0});
+    Vec3 to{p.x + step, p.y, 0};
+    if (!isDead && mgr) {
+        // A falling block stays inside the view's sides, and the finger holds it: what the
+        // wind gave it so far is taken away, so a steady drag can hold it against the wind.
+        to = mgr->FitInPlayField(*this, to);
+        if (body) body->SetVelocity({0, body->velocity().y});
+    }
+    node()->SetPosition(to);
     oldMovePosX = w;
 }
 

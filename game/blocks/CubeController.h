@@ -61,6 +61,8 @@ public:
     bool _isDead = false;
     engine::Collider2D* col2D = nullptr;
     bool inCloud = false;
+    float _missedFor = 0;  // seconds this falling block has had nothing left to land on
+    static constexpr float kMissedGrace = 0.25f;
     float oldMovePosX = 0;
 
     void Init(std::shared_ptr<const CubeData> d);
@@ -105,7 +107,7 @@ private:
     void SetMaterialIndex(int index);
     std::vector<engine::Ref<engine::SpriteRenderer>> _iceViews;
     bool _iceCached = false;
-    float _iceAlpha = -1;  // the alpha the ice pictures were last given
+    float _iceAlpha = -1;     // the alpha the ice pictures were last given
     int _materialIndex = -1;  // the surface material last given to the body
     static constexpr double kLandingLookBack = 0.2;
     std::deque<std::pair<double, engine::Vec3>> _trail;

@@ -6,7 +6,9 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/input/Keys.h"
 #include "engine/input/Screen.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
@@ -15,6 +17,7 @@
 #include "game/blocks/CubeController.h"
 #include "game/blocks/TouchPanel.h"
 #include "game/config/DataMgr.h"
+#include "game/play/CubeUtils.h"
 #include "game/play/GameMgr.h"
 #include "game/rewards/RewardView.h"
 #include "game/save/GameData.h"
@@ -50,22 +53,6 @@ float PixelsPerUnit(engine::Camera* cam) {
     engine::Vec3 a = cam->WorldToScreenPoint({0, 0, 0});
     engine::Vec3 b = cam->WorldToScreenPoint({1, 0, 0});
     return std::max(1.0f, std::fabs(b.x - a.x));
-}
-
-// Quarter turns (each one steps the key 1 -> 4 -> 3 -> 2 -> 1) to the widest, flattest side.
-int TurnsToWidest(const CubeCell& cell) {
-    int best = 0;
-    float widest = cell.GetCell();
-    int key = cell.index;
-    for (int t = 1; t < 4; ++t) {
-        key = key - 1 <= 0 ? 4 : key - 1;
-        float w = cell.Cells.GetOr(key, 0.0f);
-        if (w > widest + 1e-4f) {
-            widest = w;
-            best = t;
-        }
-    }
-    return best;
 }
 
 }  // namespace
@@ -115,15 +102,13 @@ void AutoPlayer::BeginFrame() {
         Tap(login->node()->Find("Start"));
         return;
     }
+    if (_assist && DataMgr::GameData && DataMgr::GameData->player.surplus < 5) DataMgr::GameData->player.surplus = 20;
     if (m->isPause || !TouchPanel::Instance) return;
     CubeController* c = TouchPanel::Instance->cube.get();
     if (!c || c->isDead) {
-        if (_holding) {
-            // The block landed: lift the finger that held the fast drop.
-            _holding = false;
-            engine::Vec2 at = engine::Vec2{engine::Screen::Size().x * 0.5f, engine::Screen::Size().y * 0.7f};
-            in->InjectPointerUp(kPointer, at);
-        }
+        // The block landed: lift the finger and the drop key.
+        LiftFinger(*in);
+        SetFastDrop(*in, false);
         return;
     }
     PlayBlock(c);
@@ -132,9 +117,9 @@ void AutoPlayer::BeginFrame() {
 bool AutoPlayer::AnswerPopup() {
     UiBasePop* pop = OpenPopup();
     if (!pop) return false;
-    if (_holding) {
-        _holding = false;
-        if (engine::Input* in = engine::Input::Current()) in->InjectPointerUp(kPointer, engine::Screen::Size() * 0.5f);
+    if (engine::Input* in = engine::Input::Current()) {
+        LiftFinger(*in);
+        SetFastDrop(*in, false);
     }
     if (++_patience < kLook) return true;
     _patience = 0;
@@ -172,73 +157,237 @@ bool AutoPlayer::AnswerPopup() {
     return true;
 }
 
+namespace {
+
+// The block's cells in cell units after the rotation of `key` (quarter turns keep the grid).
+std::vector<engine::Vec2> TurnedCells(const CubeData& data, int key) {
+    const float a = BlockAngle(key) * 3.14159265f / 180.0f;
+    const float cs = std::round(std::cos(a)), sn = std::round(std::sin(a));
+    std::vector<engine::Vec2> out;
+    for (const auto& [k, v] : data.pose) {
+        engine::Vec2 p = CubeUtils::GetPosByData(v);
+        out.push_back({p.x * cs - p.y * sn, p.x * sn + p.y * cs});
+    }
+    return out;
+}
+
+}  // namespace
+
+// Where a careful player would put the block: for each turn and each place across the tower,
+// the drop straight down (rays from the cells' undersides onto what is below), scored for a
+// flat landing that rests on what it lands on, low and near the tower's middle.
+AutoPlayer::Plan AutoPlayer::PlanDrop(CubeController* c, bool anyTurn, const float* onlyX) const {
+    Plan best;
+    GameMgr* m = GameMgr::Instance;
+    auto* cell = c->node()->GetComponent<CubeCell>();
+    if (!m || !c->data || !cell || c->cubeType < 0) {
+        // An irregular block does not turn: over the tower's top, as it is.
+        if (CubeController* top = m ? m->GetMaxHeightCube() : nullptr) {
+            engine::Rect2 tb = GameMgr::BlockBounds(*top), bb = GameMgr::BlockBounds(*c);
+            best.x = c->node()->position().x + (tb.Center().x - bb.Center().x);
+        } else {
+            best.x = c->node()->position().x;
+        }
+        best.key = cell ? cell->index : 1;
+        best.ok = true;
+        return best;
+    }
+    const float s = c->node()->lossyScale().x;
+    const float cs = 0.64f * s;
+    const engine::Vec3 at = c->node()->position();
+    // Rays start below anything the falling block covers in any turn, so they never meet it.
+    float reach = 0;
+    for (const auto& [k, v] : c->data->pose) {
+        engine::Vec2 p = CubeUtils::GetPosByData(v);
+        reach = std::max(reach, std::sqrt(p.x * p.x + p.y * p.y) + 0.75f);
+    }
+    const float y0 = at.y - reach * cs - 0.05f;
+    engine::Rect2 field = m->PlayField();
+    engine::Rect2 tower = m->TowerKnown() ? m->TowerBounds() : engine::Rect2{{-3.5f, -10}, {3.5f, -6}};
+    const float spine = tower.Center().x;
+    // A careful player builds on the top of the tower: the places worth a look are over the
+    // blocks near its top, not the ledges far down its side.
+    float topEdge = -1e9f;
+    if (CubeController* top = m->GetMaxHeightCube()) topEdge = GameMgr::BlockBounds(*top).max.y;
+    {
+        std::vector<CubeController*> members;
+        m->TowerMembers(members);
+        engine::Rect2 upper{{1e9f, 0}, {-1e9f, 0}};
+        for (CubeController* b : members) {
+            engine::Rect2 r = GameMgr::BlockBounds(*b);
+            if (r.max.y < topEdge - 3.0f * cs) continue;
+            upper.min.x = std::min(upper.min.x, r.min.x);
+            upper.max.x = std::max(upper.max.x, r.max.x);
+        }
+        if (upper.min.x <= upper.max.x) {
+            tower.min.x = upper.min.x;
+            tower.max.x = upper.max.x;
+        }
+    }
+    const int keys[4] = {1, 4, 3, 2};
+    for (int key : keys) {
+        if (!anyTurn && key != cell->index) continue;
+        std::vector<engine::Vec2> cells = TurnedCells(*c->data, key);
+        float minX = 1e9f, maxX = -1e9f;
+        for (auto& q : cells) {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+        }
+        // Undersides: cells with nothing of the block right below them.
+        std::vector<engine::Vec2> bottoms;
+        for (auto& q : cells) {
+            bool covered = false;
+            for (auto& o : cells)
+                covered = covered || (std::fabs(o.x - q.x) < 0.1f && std::fabs(o.y - (q.y - 1)) < 0.1f);
+            if (!covered) bottoms.push_back(q);
+        }
+        float lo = std::max(tower.min.x - 1.5f * cs, field.min.x + 0.05f) - (minX - 0.5f) * cs;
+        float hi = std::min(tower.max.x + 1.5f * cs, field.max.x - 0.05f) - (maxX + 0.5f) * cs;
+        if (onlyX) lo = hi = *onlyX;
+        const float stepX = cs * 0.25f;
+        for (float x = lo; x <= hi + 1e-4f; x += stepX) {
+            float drop = 1e9f;
+            struct Sample {
+                float x, d;
+            };
+            std::vector<Sample> samples;
+            for (auto& q : bottoms) {
+                const float yb = at.y + (q.y - 0.5f) * cs;
+                for (float f : {-0.46f, -0.2f, 0.2f, 0.46f}) {
+                    const float sx = x + (q.x + f) * cs;
+                    auto hit = engine::Physics2D::Raycast({sx, y0}, {0, -1}, 80);
+                    const float d = hit ? yb - hit.point.y : 1e9f;
+                    samples.push_back({sx, d});
+                    drop = std::min(drop, d);
+                }
+            }
+            if (drop > 1e8f) continue;  // nothing below at all
+            int contact = 0, over = 0;
+            float cMin = 1e9f, cMax = -1e9f;
+            for (auto& smp : samples) {
+                if (smp.d - drop < 0.12f * cs) {
+                    ++contact;
+                    cMin = std::min(cMin, smp.x);
+                    cMax = std::max(cMax, smp.x);
+                } else if (smp.d - drop > 1.2f * cs) {
+                    ++over;
+                }
+            }
+            float low = 1e9f;
+            for (auto& q : bottoms) low = std::min(low, q.y);
+            const float landY = at.y + (low - 0.5f) * cs - drop;
+            // Anything standing right beside its path would touch it on the way down, and a
+            // touch lets go of the block there, off balance.
+            int walls = 0;
+            for (float ex : {x + (minX - 0.5f) * cs - 0.15f * cs, x + (maxX + 0.5f) * cs + 0.15f * cs}) {
+                auto hit = engine::Physics2D::Raycast({ex, y0}, {0, -1}, 80);
+                if (hit && hit.point.y > landY + 0.1f * cs) ++walls;
+            }
+            float cx = 0, top = -1e9f;
+            for (auto& q : cells) {
+                cx += x + q.x * cs;
+                top = std::max(top, at.y + (q.y + 0.5f) * cs - drop);
+            }
+            cx /= static_cast<float>(cells.size());
+            const float n = static_cast<float>(samples.size());
+            // Flat landings that rest wholly on something, kept low and near the middle.
+            float score =
+                4.0f * contact / n - 3.0f * over / n - 0.3f * (top - topEdge) / cs - 0.25f * std::fabs(cx - spine) / cs;
+            if (topEdge > -1e8f && landY < topEdge - 3.0f * cs) score -= 4;  // far down the side
+            // Its weight must come down between the points it rests on, or it tips over.
+            const float margin = 0.15f * cs;
+            if (cx < cMin + margin || cx > cMax - margin) score -= 6;
+            score -= 3.0f * walls;
+            if (!best.ok || score > best.score) {
+                best = {true, key, x, score, landY};
+            }
+        }
+    }
+    return best;
+}
+
+void AutoPlayer::LiftFinger(engine::Input& in) {
+    if (!_dragging) return;
+    _dragging = false;
+    in.InjectPointerUp(kPointer, _finger);
+}
+
+void AutoPlayer::SetFastDrop(engine::Input& in, bool on) {
+    if (_fast == on) return;
+    _fast = on;
+    in.InjectKey(engine::Key::S, on);
+}
+
 void AutoPlayer::PlayBlock(CubeController* c) {
     engine::Input& in = *engine::Input::Current();
     _counted = false;
     if (_block != c) {
         _block = c;
         _blockStage = 0;
-        _tries = 0;
         _patience = 0;
-        _slow = false;
+        _plan = {};
     }
     engine::Camera* cam = PlayCamera();
     if (!cam) return;
     const engine::Vec2 screen = engine::Screen::Size();
     // Gestures start in the middle of the play field, clear of the buttons.
     const engine::Vec2 origin{screen.x * 0.5f, screen.y * 0.55f};
+    auto* cell = c->node()->GetComponent<CubeCell>();
     switch (_blockStage) {
-        case 0:  // let the block come into view
+        case 0:  // let the block come into view, then pick the turn and the place
             if (++_patience < 6) return;
             _patience = 0;
+            _plan = PlanDrop(c, true);
             _blockStage = 1;
-            if (auto* cell = c->node()->GetComponent<CubeCell>())
-                for (int t = TurnsToWidest(*cell); t > 0; --t) {
+            if (cell && c->cubeType >= 0) {
+                int turns = 0;
+                for (int k = cell->index; k != _plan.key && turns < 4; k = k - 1 <= 0 ? 4 : k - 1) ++turns;
+                for (int t = turns; t > 0; --t) {
                     Drag(origin, origin + engine::Vec2{0, -60}, 2);  // an upward swipe turns
                     Then(1, [](engine::Input&) {});
                 }
+            }
             return;
-        case 1: {  // steer over the tower top
-            float goal = 0;
-            if (CubeController* top = GameMgr::Instance->GetMaxHeightCube()) goal = std::clamp(top->node()->position().x, -2.5f, 2.5f);
-            float dx = goal - c->node()->position().x;
-            if (std::fabs(dx) > 0.03f && (_tries < 4 || _slow)) {
-                ++_tries;
-                float px = dx * PixelsPerUnit(cam);
-                // A block follows at most half a unit per drag step.
-                int frames = std::max(2, static_cast<int>(std::ceil(std::fabs(dx) / 0.4f)) + 1);
-                // Start clear of the turn/drop gesture threshold: a sideways move first.
-                Drag(origin, origin + engine::Vec2{px, 0}, frames);
+        case 1: {  // steer to the place while it sinks, fast while high above it
+            if (++_patience % 10 == 0) {
+                // Look again as the tower settles, but keep to the place unless the new one is
+                // clearly better, and never change course just above the landing.
+                Plan again = PlanDrop(c, false);
+                const float cs0 = 0.64f * c->node()->lossyScale().x;
+                const float left = GameMgr::BlockBounds(*c).min.y - _plan.landY;
+                if (again.ok &&
+                    (!_plan.ok || (left > 3 * cs0 && again.score > PlanDrop(c, false, &_plan.x).score + 0.75f)))
+                    _plan = again;
+                else if (again.ok && std::fabs(again.x - _plan.x) < 0.3f * cs0)
+                    _plan = again;
+            }
+            if (!_dragging) {
+                // A sideways start makes the gesture a drag; it then follows the finger.
+                _finger = origin;
+                in.InjectPointerDown(kPointer, _finger);
+                _finger.x += _plan.x > c->node()->position().x ? 10.0f : -10.0f;
+                Then(1, [this](engine::Input& i) { i.InjectPointerMove(kPointer, _finger); });
+                _dragging = true;
                 return;
             }
-            // Close to the tower the block comes down slowly and is corrected as it goes
-            // (wind pushes it aside).
-            _blockStage = _slow ? 4 : 2;
-            return;
-        }
-        case 2:  // swipe down and keep the finger down: fast drop until it lands
-            _blockStage = 3;
-            _holding = true;
-            in.InjectPointerDown(kPointer, origin);
-            Then(1, [origin](engine::Input& i) { i.InjectPointerMove(kPointer, origin + engine::Vec2{0, 30}); });
-            Then(1, [origin](engine::Input& i) { i.InjectPointerMove(kPointer, origin + engine::Vec2{0, 60}); });
-            return;
-        case 3: {  // fast drop: let go shortly above the tower for a last correction
-            CubeController* top = GameMgr::Instance->GetMaxHeightCube();
-            if (top && c->node()->position().y - top->node()->position().y < 3.0f) {
-                _holding = false;
-                in.InjectPointerUp(kPointer, origin + engine::Vec2{0, 60});
-                _slow = true;
-                _blockStage = 4;
-                _patience = 0;
+            const float ppu = PixelsPerUnit(cam);
+            float dx = std::clamp(_plan.x - c->node()->position().x, -0.45f, 0.45f);
+            if (std::fabs(dx) > 0.01f) {
+                float nx = _finger.x + dx * ppu;
+                if (nx < 10 || nx > screen.x - 10) {
+                    // Out of room for the finger: lift it and start again from the middle.
+                    LiftFinger(in);
+                    return;
+                }
+                _finger.x = nx;
+                in.InjectPointerMove(kPointer, _finger);
             }
+            const float cs = 0.64f * c->node()->lossyScale().x;
+            const float above = GameMgr::BlockBounds(*c).min.y - (_plan.ok ? _plan.landY : -1e9f);
+            const bool near = std::fabs(_plan.x - c->node()->position().x) < 0.3f * cs;
+            SetFastDrop(in, _plan.ok && near && above > 2.5f * cs + 1.0f);
             return;
         }
-        case 4:  // slow: look again every few frames
-            if (++_patience < 8) return;
-            _patience = 0;
-            _blockStage = 1;
-            return;
         default:
             return;
     }

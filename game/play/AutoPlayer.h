@@ -20,7 +20,7 @@ class CubeController;
 // result screen (or, with more runs to play, goes back to the title and starts again).
 class AutoPlayer : public engine::Subsystem {
 public:
-    explicit AutoPlayer(int runs = 1) : _runsLeft(runs) {}
+    explicit AutoPlayer(int runs = 1, bool assist = false) : _runsLeft(runs), _assist(assist) {}
     void BeginFrame() override;
 
     int runsFinished() const { return _runsFinished; }
@@ -36,17 +36,30 @@ private:
     void Drag(engine::Vec2 from, engine::Vec2 to, int frames);
     bool AnswerPopup();
     void PlayBlock(CubeController* c);
+    struct Plan {
+        bool ok = false;
+        int key = 1;  // rotation key to land in
+        float x = 0;  // the block's x to land at
+        float score = 0;
+        float landY = 0;  // where its underside comes to rest
+    };
+    // With onlyX, the score of landing at that x in the block's present turn.
+    Plan PlanDrop(CubeController* c, bool anyTurn, const float* onlyX = nullptr) const;
+    void LiftFinger(engine::Input& in);
+    void SetFastDrop(engine::Input& in, bool on);
 
     std::deque<Step> _steps;
-    int _patience = 0;       // frames a screen has been shown before the bot answers it
+    int _patience = 0;             // frames a screen has been shown before the bot answers it
     const void* _block = nullptr;  // the falling block being worked on
     int _blockStage = 0;
-    int _tries = 0;
-    int _runsLeft = 1;       // 0: endless
+    int _runsLeft = 1;  // 0: endless
     int _runsFinished = 0;
-    bool _holding = false;
-    bool _slow = false;     // the block is near the tower: no more fast drop
+    Plan _plan;
+    bool _dragging = false;  // the finger is down, steering the block
+    bool _fast = false;      // the drop key is held
+    engine::Vec2 _finger;
     bool _counted = false;  // this result screen was counted
+    bool _assist = false;   // keep the block budget from running out
 };
 
 }  // namespace game

@@ -7,25 +7,28 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PropReader.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/blocks/CubeController.h"
+#include "game/blocks/TouchPanel.h"
 #include "game/common/Localization.h"
 #include "game/config/DataMgr.h"
+#include "game/hazards/BeamTrigger.h"
 #include "game/hazards/DangerController.h"
 #include "game/hazards/FreezeTrigger.h"
 #include "game/hazards/WindTrigger.h"
-#include "game/hazards/BeamTrigger.h"
+#include "game/play/ClimbStats.h"
 #include "game/play/LineTrigger.h"
-#include "game/blocks/CubeController.h"
 #include "game/play/PrefabPath.h"
 #include "game/save/GameData.h"
 #include "game/save/MainSceneData.h"
 #include "game/ui/MainView.h"
+#include "game/ui/UiBasePop.h"
+#include "game/ui/UiMgr.h"
 
 namespace game {
 
@@ -121,6 +124,31 @@ void GameMgr::Start() {
     if (auto r32 = DataMgr::GetReward3Data("r3_2"))
         p.surplus += gd.Rewards.GetOr("r3_2", 0) * static_cast<int>(r32->num.GetOr("num1", 0));
     ShowSize();
+    ClimbStats::Get().StartRun();
+}
+
+void GameMgr::TrackClimb(float dt) {
+    auto& climb = ClimbStats::Get();
+    const CubeController* falling = TouchPanel::Instance ? TouchPanel::Instance->cube.get() : nullptr;
+    bool popup = false;
+    if (UiMgr* ui = UiMgr::Instance)
+        for (size_t i = 0; i < ui->node()->childCount() && !popup; ++i)
+            popup = ui->node()->GetChild(i)->GetComponent<UiBasePop>() != nullptr;
+    climb.Idle(!(falling && !falling->isDead) && !popup && !_isOnNext, dt);
+    if (!climb.landedInRun || !cubes || _bigTimer != 0) return;
+    int landed = 0;
+    for (size_t i = 0; i < cubes->childCount() && landed == 0; ++i) {
+        engine::Node* n = cubes->GetChild(i);
+        auto* c = n->GetComponent<CubeController>();
+        if (c && c->isDead && c->cubeType != kStable && !n->isDestroying() && n->name != "base(Clone)") ++landed;
+    }
+    if (landed == 0 && !climb.towerLost) {
+        climb.towerLost = true;
+        ++climb.towerVanished;
+        engine::Log::Debug("The tower lost its last block");
+    } else if (landed > 0) {
+        climb.towerLost = false;
+    }
 }
 
 void GameMgr::Update() {
@@ -155,10 +183,14 @@ void GameMgr::Update() {
     }
     _bigTimer += dt;
     if (_bigTimer >= 0.1f) {
+        const float tick = _bigTimer;
         _bigTimer = 0;
         if (_isOnBig) OnScales2();
         if (_isOnBirth) CreateCube();
+        ClearBirthPoint(tick);
+        KeepTowerTopInView();
     }
+    TrackClimb(dt);
     dangerController->Loop(dt);
     if (!_resting.empty()) {
         // A resting block that moved (Box2D or code moved it) needs its Update again.
@@ -216,8 +248,10 @@ void GameMgr::SetPause(bool pause) {
     for (size_t i = 0; i < cubes->childCount(); ++i) {
         auto* body = cubes->GetChild(i)->GetComponent<engine::Rigidbody2D>();
         if (!body) continue;
-        if (pause) body->Sleep();
-        else body->WakeUp();
+        if (pause)
+            body->Sleep();
+        else
+            body->WakeUp();
     }
 }
 
@@ -228,6 +262,8 @@ void GameMgr::OnBig(float per) {
     auto& p = DataMgr::GameData->player;
     p.size *= per;
     p.scale *= per;
+    // The level changes at the end of a target change: that settles the scale then.
+    if (!_inNextTarget) KeepScaleInBounds();
 }
 
 void GameMgr::OnScales() {
@@ -247,12 +283,22 @@ void GameMgr::ScaleDown2(float v) {
     CubeController* top = GetMaxHeightCube();
     if (!top || !cubes) return;
     Vec3 pivot = top->node()->position();
+    const float scale = DataMgr::GameData->player.scale;
     for (size_t i = 0; i < cubes->childCount(); ++i) {
         engine::Node* n = cubes->GetChild(i);
-        if (!n->GetComponent<CubeController>()) continue;
+        auto* c = n->GetComponent<CubeController>();
+        if (!c) continue;
         n->SetLocalScale(n->localScale() * v);
         n->SetPosition(pivot + (n->position() - pivot) * v);
+        // Shrunk well below the blocks still to come, a landed block is scenery far below:
+        // frozen for good, so the narrower tower it leaves holds the bigger blocks above.
+        if (c->isDead && !c->isStatic && c->cubeType != kStable && n->lossyScale().x < kFreezeBelow * scale) {
+            c->isStatic = true;
+            c->SetConstraints(kFreezeAllMotion);
+        }
     }
+    // The height counted so far sits at lastY: it moves with the world it was measured in.
+    lastY = pivot.y + (lastY - pivot.y) * v;
 }
 
 void GameMgr::OnScales2() {

@@ -10,9 +10,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "game/common/OrderedMap.h"
 #include "game/config/DataBase.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "game/play/NextCubeData.h"
 
 namespace engine {
@@ -137,6 +137,37 @@ public:
     void GetNextTargetRewards(const std::string& reward, bool isNext);
     void NextTarget();
 
+    // The tower: landed blocks held up by the base, a platform or a frozen block, directly or
+    // through blocks they touch. A block flung off it or sliding away beside it is not part of it.
+    void TowerMembers(std::vector<CubeController*>& out) const;
+    static engine::Rect2 BlockBounds(const CubeController& c);
+    // The tower's box and whether there is one, as the last look at it found them.
+    bool TowerKnown() const { return _towerKnown; }
+    engine::Rect2 TowerBounds() const { return _towerBounds; }
+    // Width of the portrait play field in world units.
+    float PlayWidth() const;
+    // The largest block scale at which the current level's widest block spans kSettleWidth of
+    // the play field; growth past it shrinks the world at once (KeepScaleInBounds).
+    float MaxLevelScale() const;
+    void KeepScaleInBounds();
+    // A spawning block's scale, kept so its widest side spans kMin..kMaxSpawnWidth of the view.
+    float ClampSpawnScale(CubeController& block, float s);
+    // The view between the HUD's top bar and the bottom buttons, in world units.
+    engine::Rect2 PlayField() const;
+    // Where the block may be when it wants to be at `want`: inside the view's sides and below the top bar.
+    engine::Vec3 FitInPlayField(CubeController& block, engine::Vec3 want) const;
+    // False once a falling block has nothing left to land on (beside and below the tower's
+    // top, or out of view).
+    bool CanStillLand(const CubeController& block) const;
+    static constexpr float kSettleWidth = 0.36f;
+    static constexpr float kMaxSpawnWidth = 0.45f;
+    static constexpr float kMinSpawnWidth = 0.1f;
+    static constexpr float kTopBarFrac = 0.135f;
+    static constexpr float kBottomBarFrac = 0.14f;
+    static constexpr float kBirthGrace = 1.0f;
+    static constexpr float kFreezeBelow =
+        0.6f;  // of the block scale: a shrunk landed block freezes  // seconds the birth point may stay covered
+
     // Block assembly and platforms.
     static CubeController* Create(const CubeData& cubeData, const std::string& color, engine::Node* father);
     static CubeController* Create2(const CubeData& cubeData, const std::string& color);
@@ -155,6 +186,14 @@ public:
 
 private:
     void ChangeUnit();
+    void ClearBirthPoint(float dt);
+    void KeepTowerTopInView();
+    void TrackClimb(float dt);
+    mutable bool _towerKnown = false;
+    mutable engine::Rect2 _towerBounds;  // every member's box, at the last look
+    mutable float _towerTopEdge = 0;     // the top block's upper edge, at the last look
+    float _birthBlockedFor = 0;
+    bool _inNextTarget = false;
     void SweepResting();
     float RestingKey(const CubeController& c) const;
     std::vector<engine::Ref<CubeController>> _resting;

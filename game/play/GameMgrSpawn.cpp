@@ -1,5 +1,6 @@
 // Spawning of blocks, the next-block choice and its preview.
 #include <fmt/format.h>
+
 #include <algorithm>
 
 #include "engine/core/Engine.h"
@@ -17,6 +18,7 @@
 #include "game/config/DataMgr.h"
 #include "game/hazards/DangerHole.h"
 #include "game/hazards/DangerRay.h"
+#include "game/play/ClimbStats.h"
 #include "game/play/CubeUtils.h"
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
@@ -40,7 +42,8 @@ void GameMgr::CreateCube() {
         _isCreateCube = true;
         auto& p = DataMgr::GameData->player;
         for (auto& key : p.RewardTips)
-            if (auto r = DataMgr::GetReward2Data(key); r && UiMgr::Instance) UiMgr::Instance->Tips.push_back(Loc::Get(r->Des_name));
+            if (auto r = DataMgr::GetReward2Data(key); r && UiMgr::Instance)
+                UiMgr::Instance->Tips.push_back(Loc::Get(r->Des_name));
         p.RewardTips.clear();
     }
 }
@@ -152,14 +155,31 @@ CubeController* GameMgr::CreateCubeObj() {
             if (engine::Random::Value() < r->num.GetOr("num1", 0)) m *= r->num.GetOr("num2", 1);
     }
     float cy = cubes ? cubes->localScale().y : 1.0f;
-    float s = (m * p.scale) / (cy != 0 ? cy : 1.0f);
+    if (cy == 0) cy = 1.0f;
+    float s = (m * p.scale) / cy;
     block->node()->SetLocalScale({s, s, s});
+    // However the growth went, a block fits the view: neither a speck nor wider than half of it.
+    if (float fitted = ClampSpawnScale(*block, m * p.scale); fitted != m * p.scale) {
+        s = fitted / cy;
+        block->node()->SetLocalScale({s, s, s});
+    }
     if (countView) {
         if (p.surplus < 20) engine::Animator::PlayOn(countView.get(), "red");
         countView->text = fmt::format("x{}", p.surplus);
     }
     Vec3 bp = birthPoint ? birthPoint->position() : Vec3{};
-    block->node()->SetPosition({bp.x + engine::Random::Float(-1, 1), bp.y, 0});
+    const Vec3 want{bp.x + engine::Random::Float(-1, 1), bp.y, 0};
+    block->node()->SetPosition(want);
+    // Wholly inside the play field: below the top bar, inside the view's sides.
+    block->node()->SetPosition(FitInPlayField(*block, want));
+    {
+        auto& climb = ClimbStats::Get();
+        const engine::Vec2 size = BlockBounds(*block).Size();
+        const double frac = std::max(size.x, size.y) / PlayWidth();
+        climb.spawnWidthFracMin = std::min(climb.spawnWidthFracMin, frac);
+        climb.spawnWidthFracMax = std::max(climb.spawnWidthFracMax, frac);
+        ++climb.spawns;
+    }
     SetTargetScale(block->cell ? block->cell->GetCell() : 1.0f, block->node()->lossyScale().x);
     if (target && !target->activeSelf()) target->SetActive(true);
     auto it = CubeScaleConstraints.find(p.cubeLevel);
@@ -185,8 +205,10 @@ std::unique_ptr<NextCubeData> GameMgr::GetNextCubeData(int type) {
     }
     int dir = engine::Random::Int(1, 4);
     auto next = std::make_unique<NextCubeData>(type, data, color, dir);
-    if (type == -1) ShowCubeView2(data.get(), color, dir);
-    else if (data) ShowCubeView(*data, color, dir);
+    if (type == -1)
+        ShowCubeView2(data.get(), color, dir);
+    else if (data)
+        ShowCubeView(*data, color, dir);
     return next;
 }
 
@@ -253,7 +275,8 @@ void GameMgr::ShowCubeView2(const CubeData* cubeData, const std::string& str, in
     engine::Node* img = engine::Instantiate("Prefabs/CubeImage", root);
     if (!img) return;
     std::string path = "Images/多边形/" + str;
-    if (auto* im = img->GetComponent<engine::Image>(); im && engine::Engine::Current()->resources().Exists(path, {".png"}))
+    if (auto* im = img->GetComponent<engine::Image>();
+        im && engine::Engine::Current()->resources().Exists(path, {".png"}))
         im->SetSprite(path);
 }
 

@@ -16,6 +16,7 @@
 #include "game/common/Localization.h"
 #include "game/config/DataMgr.h"
 #include "game/hazards/DangerController.h"
+#include "game/play/ClimbStats.h"
 #include "game/play/GameMgr.h"
 #include "game/play/LineTrigger.h"
 #include "game/rewards/RewardView.h"
@@ -27,39 +28,34 @@ namespace game {
 
 using engine::Vec3;
 
-CubeController* GameMgr::GetMaxHeightCube() const {
-    if (!cubes) return nullptr;
-    CubeController* best = nullptr;
-    float bestY = 0;
-    for (size_t i = 0; i < cubes->childCount(); ++i) {
-        engine::Node* n = cubes->GetChild(i);
-        if (n->isDestroying()) continue;
-        auto* c = n->GetComponent<CubeController>();
-        if (!c || !c->isDead || c->cubeType == kStable) continue;
-        float y = n->position().y;
-        if (!best || y > bestY) {
-            best = c;
-            bestY = y;
-        }
-    }
-    return best;
-}
-
 void GameMgr::CalcHeight() {
     if (!height2View) return;
     CubeController* top = GetMaxHeightCube();
     if (!top) return;
     auto& p = DataMgr::GameData->player;
     Vec3 pos = top->node()->position();
+    // One measurement never shows more than one block's tallest extent: a block thrown up
+    // high is not the tower, and what a big block really adds is shown over the next landings.
+    const engine::Vec2 ext = BlockBounds(*top).Size();
+    const float maxRise = std::min(std::max(ext.x, ext.y), 5 * 0.64f * p.scale);
+    const float dy = std::min(pos.y - lastY, maxRise);
     double oldH = static_cast<double>(p.curHeight);
-    double newH = (pos.y - lastY) * 1.5 * (static_cast<double>(p.size) / p.scale) * 100.0 + oldH;
-    if (oldH - newH >= 1) engine::Animator::PlayOn(height2View.get(), "red");
-    else if (newH - oldH >= 1) engine::Animator::PlayOn(height2View.get(), "add");
+    double newH = dy * 1.5 * (static_cast<double>(p.size) / p.scale) * 100.0 + oldH;
+    if (oldH - newH >= 1)
+        engine::Animator::PlayOn(height2View.get(), "red");
+    else if (newH - oldH >= 1)
+        engine::Animator::PlayOn(height2View.get(), "add");
     // Sizes doubled without end (the "1" key) reach infinity: keep the count whole and in range.
     if (!std::isfinite(newH)) newH = oldH;
     newH = std::clamp(std::ceil(newH), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
     p.curHeight = static_cast<int32_t>(newH);
-    lastY = pos.y;
+    lastY += dy;
+    auto& climb = ClimbStats::Get();
+    if (top->node()->name != "base(Clone)") climb.landedInRun = true;
+    if (climb.landedInRun) {
+        climb.minShownHeight = std::min(climb.minShownHeight, static_cast<double>(p.curHeight) / 100.0);
+        if (p.size > 0) climb.largestRiseCells = std::max(climb.largestRiseCells, (newH - oldH) / 100.0 / p.size);
+    }
     int64_t n = curTarget->GetNum();
     double shown = static_cast<double>(p.curHeight) / 100.0;
     std::string h = Loc::Get("高度") + std::to_string(static_cast<int64_t>(shown));
@@ -86,7 +82,9 @@ void GameMgr::SetCameraPos(Vec3 pos, float height) {
     if (pos.y < 20) {
         _isNotScaleDown = true;
         pos.x = 0;
-    } else if (!cubes || !cubes->FindChild("base(Clone)")) {
+    } else {
+        // Up here the base block may still be around below; shrinking it with the tower is
+        // what keeps the blocks a size the view can hold.
         _isNotScaleDown = false;
     }
     engine::Node* cam = _main->node();
@@ -98,8 +96,10 @@ void GameMgr::SetCameraPos(Vec3 pos, float height) {
         speedPer = 1;
         return;
     }
-    if (d > 10) speedPer = 12;
-    else if (d > 5) speedPer = 4;
+    if (d > 10)
+        speedPer = 12;
+    else if (d > 5)
+        speedPer = 4;
     _mainTargetPos = pos;
     _mainIsMove = true;
 }
@@ -133,7 +133,9 @@ void GameMgr::RunRewardCallback(bool isNext) {
     auto& gd = *DataMgr::GameData;
     auto& p = gd.player;
     _isOnNext = false;
+    _inNextTarget = isNext;
     OnBig(curTarget->Reward_size);
+    _inNextTarget = false;
     if (isNext) NextTarget();
     if (mainView) mainView->ChangeScene(preTarget->scene);
     auto chance = [](const char* up) { return engine::Random::Value() < DataMgr::UpgradeBonus(up) ? 1 : 0; };
@@ -184,6 +186,7 @@ void GameMgr::NextTarget() {
     p.targetIndexPre = t < 0 ? 0 : t;
     t = std::min(t + 1, static_cast<int>(DataMgr::Targets.size()) - 1);
     p.targetIndex = t;
+    ClimbStats::Get().highestTargetIndex = std::max(ClimbStats::Get().highestTargetIndex, t);
     curTarget = DataMgr::Targets[static_cast<size_t>(p.targetIndex)];
     preTarget = DataMgr::Targets[static_cast<size_t>(p.targetIndexPre)];
     dangerController->Set(curTarget->danger);
@@ -191,8 +194,11 @@ void GameMgr::NextTarget() {
     if (targetIcon) targetIcon->SetSprite("Images/ui/图标/" + std::to_string(curTarget->Pic));
     ChangeUnit();
     CalcHeight();
+    _inNextTarget = true;
     OnBig(1 + p.targetUpper);
+    _inNextTarget = false;
     p.cubeLevel = curTarget->Complex;
+    KeepScaleInBounds();
     auto data = DataMgr::GetCubeData(p.cubeLevel);
     if (nextCubeData) ResetNextCubeData(data);
     auto tip = [](const std::optional<std::string>& m) {

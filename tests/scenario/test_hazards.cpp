@@ -550,6 +550,7 @@ TEST(Meteors, FlyAtTheTopBlockAndExplodeOnTheFirstBlockMet) {
     fx.Quiet();
     const Vec3 c = fx.Camera();
     CubeController* top = fx.Place({c.x + 2, c.y, 0});
+    top->isStatic = true;  // frozen for good: part of the tower though nothing is under it here
     engine::Node* sn = engine::Instantiate("Prefabs/Stone", fx.m->nodes.get());
     auto* stone = sn->GetComponent<StoneTrigger>();
     const Vec3 start{c.x - 6, c.y + 8, 0};

@@ -35,7 +35,9 @@ TEST(Spawning, BlockComesAtBirthPointSinksLandsAndHandsOver) {
     CubeController* c1 = f.Block("c1");
     ASSERT_NE(c1, nullptr);
     const engine::Vec3 p = c1->node()->position();
-    EXPECT_FLOAT_EQ(p.y, birth.y);
+    // At the birth point, unless that would put part of it under the top bar.
+    EXPECT_LE(p.y, birth.y + 1e-4f);
+    EXPECT_LE(GameMgr::BlockBounds(*c1).max.y, f.m->PlayField().max.y + 0.05f);  // the camera moved on a little
     EXPECT_LE(std::fabs(p.x - birth.x), 1.0f);
     EXPECT_EQ(f.player().surplus, before - 1);
     EXPECT_EQ(TouchPanel::Instance->cube.get(), c1);

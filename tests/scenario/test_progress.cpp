@@ -142,7 +142,7 @@ TEST(Camera, LowDestinationStaysCentredAndKeepsShrinkingOff) {
     };
     const Row rows[] = {
         {10, false, false, true, 0},
-        {25, false, true, true, 5},  // high, but the base is still there
+        {25, false, true, false, 5},  // high: shrinking is on, even with the base still there
         {25, true, true, false, 5},
     };
     for (const Row& r : rows) {
@@ -255,7 +255,8 @@ TEST(Rewards, ReachedTargetGrowsAdvancesAndPaysItsGifts) {
     ASSERT_TRUE(f.ContinueRewardFlow());
 
     EXPECT_FLOAT_EQ(p.size, size * 1.5f);
-    EXPECT_FLOAT_EQ(p.scale, scale * 1.5f);
+    // Grown with the size, then the world shrinks at once so the new level's blocks fit the view.
+    EXPECT_FLOAT_EQ(p.scale, std::min(scale * 1.5f, f.m->MaxLevelScale()));
     EXPECT_EQ(p.targetIndex, 1);
     EXPECT_EQ(f.m->curTarget, DataMgr::Targets[1]);
     EXPECT_FALSE(GameMgr::_isOnNext);

@@ -216,7 +216,7 @@ TEST(RewardChoice, EveryTypeChangesItsOwnFieldOfTheRun) {
         {"big", 1.5f, 0, 1, NAN,
          [](PlayerData& p) {
              p.size *= 1.5f;
-             p.scale *= 1.5f;
+             p.scale = std::min(p.scale * 1.5f, GameMgr::Instance->MaxLevelScale());
          }},
         {"complex", 0.4f, 0, 1, NAN, [](PlayerData& p) { p.cubeLevel += 1; }},
         {"nothing", 5, 5, 1, NAN, [](PlayerData&) {}},  // only counted
