@@ -62,6 +62,7 @@ struct Options {
     std::string firstFrameExit;
     int drawEvery = 1;
     int memoryEvery = 0;
+    bool devKeys = false;
 };
 
 // Resident memory samples for the run report (Linux; elsewhere none).
@@ -140,6 +141,7 @@ int Run(const Options& o) {
     cfg.monkey = o.monkey;
     cfg.autoplayRuns = o.autoplayRuns;
     cfg.startScene = o.scene;
+    cfg.devKeys = o.devKeys;
     game::Init(eng, cfg);
 
     if (o.checkData) {
@@ -294,10 +296,15 @@ int main(int argc, char** argv) {
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(16, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(16, 8192));
     app.add_option("--font", o.font, "Font file (.ttf/.ttc) with Chinese and Latin glyphs");
-    app.add_option("--autoplay-runs", o.autoplayRuns, "Runs the autoplay plays (0: keep playing)")->check(CLI::NonNegativeNumber);
-    app.add_option("--exit-after-first-frame", o.firstFrameExit, "Print the time the first frame of this scene was shown, then stop");
-    app.add_option("--draw-every", o.drawEvery, "Headless: draw only every Nth frame (long runs)")->check(CLI::PositiveNumber);
-    app.add_option("--memory-every", o.memoryEvery, "Sample resident memory every N frames into the --report")->check(CLI::NonNegativeNumber);
+    app.add_option("--autoplay-runs", o.autoplayRuns, "Runs the autoplay plays (0: keep playing)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--exit-after-first-frame", o.firstFrameExit,
+                   "Print the time the first frame of this scene was shown, then stop");
+    app.add_option("--draw-every", o.drawEvery, "Headless: draw only every Nth frame (long runs)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--memory-every", o.memoryEvery, "Sample resident memory every N frames into the --report")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--dev-keys", o.devKeys, "Developer shortcut: the 1 key doubles the block size in a run");
     CLI11_PARSE(app, argc, argv);
     g_memory.every = o.memoryEvery;
 #ifdef STRATOSTACK_HAS_INPUT_SCRIPT
