@@ -6,11 +6,18 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiLayout.h"
+#include "game/rewards/RewardView.h"
+#include "game/ui/DeadView.h"
+#include "game/ui/HelpView.h"
 #include "game/ui/MainView.h"
 #include "game/ui/MessageBox.h"
 #include "game/ui/MyButton.h"
+#include "game/ui/ResultView.h"
 #include "game/ui/Settings2View.h"
 #include "game/ui/SettingsView.h"
+#include "game/ui/SosView.h"
 #include "game/ui/TargetView.h"
 #include "game/ui/TipView.h"
 #include "game/ui/UiBasePop.h"
@@ -55,6 +62,64 @@ TEST(TipQueue, BurstIsReleasedOneTipPerHalfSecondEachShownForASecond) {
         }
     }
     EXPECT_TRUE(queue.empty());
+}
+
+// Rects of the controls of the open popups.
+std::vector<engine::ScreenRect> PopupControls() {
+    std::vector<engine::ScreenRect> out;
+    for (UiBasePop* pop : UiBasePop::OpenPops()) {
+        std::vector<engine::Selectable*> controls;
+        pop->node()->GetComponentsInChildren<engine::Selectable>(controls, false);
+        for (auto* c : controls)
+            if (engine::ScreenRect r; c->isActiveAndEnabled() && engine::GetUiScreenRect(c->node(), r))
+                out.push_back(r);
+    }
+    return out;
+}
+
+// A tip shown over a popup covers none of its controls (a reward tip over the menu's Resume),
+// and still shows while the popup stays open.
+TEST(TipQueue, TipsOverAPopupLeaveItsControlsFree) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"menu", [] { UiMgr::BuildView<Settings2View>(); }},
+        {"settings", [] { UiMgr::BuildView<SettingsView>(); }},
+        {"give-up question over the menu",
+         [] {
+             UiMgr::BuildView<Settings2View>();
+             UiMgr::BuildView<MessageBox>()->Init("是否放弃本轮游戏？", nullptr, nullptr);
+         }},
+        {"SOS", [] { UiMgr::BuildView<SosView>(); }},
+        {"target", [] { UiMgr::BuildView<TargetView>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        c.open();
+        f.Step(30);  // the popup's opening animation is over
+        UiMgr::Instance->Tips = {"Blocks +11", "Gold +500"};
+        int shownFrames = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            f.Step();
+            const std::vector<engine::ScreenRect> controls = PopupControls();
+            ASSERT_FALSE(controls.empty());
+            engine::Node* ui = UiMgr::Instance->node();
+            for (size_t i = 0; i < ui->childCount(); ++i) {
+                auto* tip = ui->GetChild(i)->GetComponent<TipView>();
+                if (!tip || !tip->text->node()->activeInHierarchy()) continue;
+                ++shownFrames;
+                engine::ScreenRect r;
+                ASSERT_TRUE(engine::GetUiScreenRect(tip->node(), r));
+                for (const auto& b : controls) {
+                    const engine::ScreenRect cut = engine::Intersect(r, b);
+                    EXPECT_FALSE(cut.w > 0 && cut.h > 0) << tip->text->text << " covers a control, frame " << frame;
+                }
+            }
+        }
+        EXPECT_GT(shownFrames, 100) << "both tips were shown";
+    }
 }
 
 TEST(Buttons, SetEnableRebindsOnlyOnAChangeOfLook) {
