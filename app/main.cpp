@@ -63,6 +63,7 @@ struct Options {
     std::string firstFrameExit;
     int drawEvery = 1;
     int memoryEvery = 0;
+    bool devKeys = false;
 };
 
 // Resident memory samples for the run report (Linux; elsewhere none).
@@ -142,6 +143,7 @@ int Run(const Options& o) {
     cfg.autoplayRuns = o.autoplayRuns;
     cfg.autoplayAssist = o.autoplayAssist;
     cfg.startScene = o.scene;
+    cfg.devKeys = o.devKeys;
     game::Init(eng, cfg);
 
     if (o.checkData) {
@@ -298,10 +300,15 @@ int main(int argc, char** argv) {
     app.add_option("--font", o.font, "Font file (.ttf/.ttc) with Chinese and Latin glyphs");
     app.add_flag("--autoplay-assist", o.autoplayAssist,
                  "With --autoplay: the block budget never runs out (for tests and tuning only)");
-    app.add_option("--autoplay-runs", o.autoplayRuns, "Runs the autoplay plays (0: keep playing)")->check(CLI::NonNegativeNumber);
-    app.add_option("--exit-after-first-frame", o.firstFrameExit, "Print the time the first frame of this scene was shown, then stop");
-    app.add_option("--draw-every", o.drawEvery, "Headless: draw only every Nth frame (long runs)")->check(CLI::PositiveNumber);
-    app.add_option("--memory-every", o.memoryEvery, "Sample resident memory every N frames into the --report")->check(CLI::NonNegativeNumber);
+    app.add_option("--autoplay-runs", o.autoplayRuns, "Runs the autoplay plays (0: keep playing)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--exit-after-first-frame", o.firstFrameExit,
+                   "Print the time the first frame of this scene was shown, then stop");
+    app.add_option("--draw-every", o.drawEvery, "Headless: draw only every Nth frame (long runs)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--memory-every", o.memoryEvery, "Sample resident memory every N frames into the --report")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--dev-keys", o.devKeys, "Developer shortcut: the 1 key doubles the block size in a run");
     CLI11_PARSE(app, argc, argv);
     g_memory.every = o.memoryEvery;
 #ifdef STRATOSTACK_HAS_INPUT_SCRIPT

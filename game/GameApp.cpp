@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -12,14 +11,15 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/GameComponents.h"
 #include "game/blocks/CubeController.h"
+#include "game/blocks/TouchPanel.h"
 #include "game/config/DataCheck.h"
 #include "game/config/DataMgr.h"
 #include "game/config/JsonDataMgr.h"
 #include "game/hazards/HazardReport.h"
 #include "game/play/AutoPlayer.h"
 #include "game/play/ClimbStats.h"
-#include "game/play/Monkey.h"
 #include "game/play/GameMgr.h"
+#include "game/play/Monkey.h"
 #include "game/save/GameData.h"
 #include "game/save/SaveData.h"
 #include "game/ui/UiBasePop.h"
@@ -29,13 +29,16 @@ namespace game {
 
 void Init(engine::Engine& e, const AppConfig& cfg) {
     RegisterGameComponents(e.registry());
+    TouchPanel::devKeys = cfg.devKeys;
     // The splash scene loads these in a normal start; other first scenes need them too.
     JsonDataMgr::LoadResources();
     JsonDataMgr::RequireComplete();  // a broken or missing document stops the start, naming it
     DataMgr::Load();
     if (cfg.startScene == "Main") DataMgr::GameData->Init();
-    if (cfg.monkey) e.AddSubsystem(std::make_unique<Monkey>());
-    else if (cfg.autoplay) e.AddSubsystem(std::make_unique<AutoPlayer>(cfg.autoplayRuns, cfg.autoplayAssist));
+    if (cfg.monkey)
+        e.AddSubsystem(std::make_unique<Monkey>());
+    else if (cfg.autoplay)
+        e.AddSubsystem(std::make_unique<AutoPlayer>(cfg.autoplayRuns, cfg.autoplayAssist));
 }
 
 int CheckDataCommand() {
@@ -93,8 +96,8 @@ void AddToReport(void* reportPtr) {
     }
     report["views"] = views;
     report["gold"] = gd.gold;
-    report["ads"] = {{"adCount", gd.adCount}, {"allAdCount", gd.allAdCount}, {"loginDate", gd.loginDate},
-                     {"curTime", gd.curTime}};
+    report["ads"] = {
+        {"adCount", gd.adCount}, {"allAdCount", gd.allAdCount}, {"loginDate", gd.loginDate}, {"curTime", gd.curTime}};
     report["curLevel"] = gd.curLevel;
     // What a restart would find on disk.
     nlohmann::ordered_json saved;
@@ -107,7 +110,8 @@ void AddToReport(void* reportPtr) {
         if (auto onDisk = SaveData::Load<GameData>("Save")) {
             saved["gold"] = onDisk->gold;
             saved["targetIndex"] = onDisk->player.targetIndex;
-            saved["snapshotBlocks"] = onDisk->scene && onDisk->scene->cubes ? onDisk->scene->cubes->components.size() : 0;
+            saved["snapshotBlocks"] =
+                onDisk->scene && onDisk->scene->cubes ? onDisk->scene->cubes->components.size() : 0;
         } else {
             saved["readable"] = false;
         }

@@ -13,6 +13,7 @@ struct AppConfig {
     bool autoplayAssist = false;  // the bot's block budget never runs out (tests and tuning)
     int autoplayRuns = 1;    // runs the autoplay plays before it stays on the result; 0: endless
     std::string startScene;  // the first scene; starting straight in "Main" starts a fresh run
+    bool devKeys = false;    // developer shortcuts on the keyboard (the "1" size key)
 };
 
 // Game-wide set-up once the engine exists: registers the game's components.

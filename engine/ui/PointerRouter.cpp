@@ -73,7 +73,10 @@ void PointerRouter::Attach() {
     }
 }
 
-void PointerRouter::BeginFrame() { Attach(); }
+void PointerRouter::BeginFrame() {
+    Attach();
+    _focusThisFrame = _focus.get() != nullptr;
+}
 
 void PointerRouter::AddCanvas(Canvas* c) {
     if (std::find(_canvases.begin(), _canvases.end(), c) == _canvases.end()) _canvases.push_back(c);
@@ -116,6 +119,7 @@ Node* PointerRouter::PressedNode(int pointerId) const {
 void PointerRouter::SetFocus(InputField* f) {
     InputField* old = _focus.get();
     _focus = f;
+    if (f) _focusThisFrame = true;
     if (old && old != f) old->DeactivateInputField();
 }
 

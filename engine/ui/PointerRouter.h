@@ -41,6 +41,10 @@ public:
 
     void SetFocus(InputField* f);
     InputField* focus() const { return _focus.get(); }
+    // A text field had the focus at some moment of this frame: its keys are typing, and code
+    // that reads keys for other ends (game shortcuts) leaves them alone, also in the frame the
+    // editing ends.
+    bool focusThisFrame() const { return _focusThisFrame || _focus.get(); }
 
     void OnPointerAction(const PointerAction& a) override;
     void BeginFrame() override;
@@ -54,6 +58,7 @@ private:
     std::vector<Canvas*> _canvases;
     std::map<int, Ref<Node>> _pressed;
     Ref<InputField> _focus;
+    bool _focusThisFrame = false;
 };
 
 }  // namespace engine

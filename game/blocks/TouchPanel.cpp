@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/PointerRouter.h"
 #include "game/blocks/CubeController.h"
 #include "game/config/DataMgr.h"
 #include "game/play/GameMgr.h"
@@ -47,7 +48,8 @@ engine::Vec2 UpPositive(engine::Vec2 screen) { return {screen.x, -screen.y}; }
 void TouchPanel::OnPointerDown(const engine::PointerEvent& e) {
     _oldPos = UpPositive(e.position);
     if (CubeController* c = cube.get())
-        if (engine::Camera* cam = MainCamera()) c->oldMovePosX = cam->ScreenToWorldPoint({e.position.x, e.position.y, 20}).x;
+        if (engine::Camera* cam = MainCamera())
+            c->oldMovePosX = cam->ScreenToWorldPoint({e.position.x, e.position.y, 20}).x;
     _isKeep = true;
 }
 
@@ -87,7 +89,10 @@ void TouchPanel::Update() { Test(); }
 
 void TouchPanel::Test() {
     using engine::Input;
-    if (Input::GetKeyDown(engine::Key::Alpha1)) {
+    // Typing a gift code is not steering: a focused text field takes the keys.
+    if (engine::Engine* e = engine::Engine::Current())
+        if (auto* router = e->Get<engine::PointerRouter>(); router && router->focusThisFrame()) return;
+    if (devKeys && Input::GetKeyDown(engine::Key::Alpha1)) {
         auto& p = DataMgr::GameData->player;
         p.size *= 2;
         p.scale *= 2;

@@ -13,6 +13,8 @@ class TouchPanel : public engine::Component {
     ENGINE_COMPONENT(TouchPanel)
 public:
     static TouchPanel* Instance;
+    // The "1" key doubles the block size: a developer shortcut, on only with --dev-keys.
+    static inline bool devKeys = false;
     float powerPer0 = 1, powerPer1 = 2, powerPer2 = 3;
     float dis0 = 10, disX1 = 45, disX2 = 90;
     engine::Ref<CubeController> cube;
@@ -23,6 +25,7 @@ public:
     bool _isKeep = false;
 
     void SetAction(int action);
+    // The keyboard commands; none while a text field has the keys.
     void Test();
     // The gesture of a displacement: 1 move, 2 turn, 3 fast drop.
     static int DecideGesture(engine::Vec2 v);

@@ -1,5 +1,6 @@
-#include <fmt/format.h>
 #include "game/ui/MainView.h"
+
+#include <fmt/format.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,10 +18,11 @@
 #include "game/ui/DangerTip.h"
 #include "game/ui/GoldView.h"
 #include "game/ui/HelpView.h"
-#include "game/ui/SettingsView.h"
 #include "game/ui/Settings2View.h"
+#include "game/ui/SettingsView.h"
 #include "game/ui/SosView.h"
 #include "game/ui/TargetView.h"
+#include "game/ui/UiBasePop.h"
 #include "game/ui/UiMgr.h"
 
 namespace game {
@@ -51,14 +53,22 @@ void MainView::Start() {
 }
 
 bool MainView::OnMessage(const std::string& method, const std::string&) {
-    if (method == "OnGold") OnGold();
-    else if (method == "OnStick") OnStick();
-    else if (method == "OnSos") OnSos();
-    else if (method == "OnHelp") OnHelp();
-    else if (method == "OnTarget") OnTarget();
-    else if (method == "OnSetting") OnSetting();
-    else if (method == "OnUp") OnUp();
-    else return false;
+    if (method == "OnGold")
+        OnGold();
+    else if (method == "OnStick")
+        OnStick();
+    else if (method == "OnSos")
+        OnSos();
+    else if (method == "OnHelp")
+        OnHelp();
+    else if (method == "OnTarget")
+        OnTarget();
+    else if (method == "OnSetting")
+        OnSetting();
+    else if (method == "OnUp")
+        OnUp();
+    else
+        return false;
     return true;
 }
 
@@ -87,8 +97,7 @@ void MainView::InitScene(const std::string& str) {
         gd.isShowHelp = true;
         UiMgr::BuildView<HelpView>();
     }
-    if (auto* curtain = UiMgr::BuildView<LoadingView>())
-        engine::Animator::PlayOn(curtain->node(), "open");
+    if (auto* curtain = UiMgr::BuildView<LoadingView>()) engine::Animator::PlayOn(curtain->node(), "open");
 }
 
 void MainView::ChangeScene(const std::string& str) {
@@ -98,11 +107,14 @@ void MainView::ChangeScene(const std::string& str) {
     auto* curtain = UiMgr::BuildView<LoadingView>();
     engine::Ref<MainView> self(this);
     auto swap = [self] {
-        if (GameMgr::Instance) GameMgr::Instance->SetPause(false);
+        // A popup opened under the curtain keeps the field paused.
+        if (GameMgr::Instance) GameMgr::Instance->SetPause(UiBasePop::AnyOpen());
         if (MainView* v = self.get()) v->SwapScene();
     };
-    if (curtain) curtain->Callback = swap;
-    else swap();  // no curtain to wait for
+    if (curtain)
+        curtain->Callback = swap;
+    else
+        swap();  // no curtain to wait for
 }
 
 // Spends one item of `kind` (1 gold, 2 jelly) to change the next block; an item of the other

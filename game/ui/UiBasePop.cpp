@@ -17,7 +17,24 @@ engine::Node* UiBasePop::GetClose(engine::Node* node) {
     return nullptr;
 }
 
+std::vector<engine::Ref<UiBasePop>>& UiBasePop::Registry() {
+    static std::vector<engine::Ref<UiBasePop>> pops;
+    return pops;
+}
+
+std::vector<UiBasePop*> UiBasePop::OpenPops(const UiBasePop* except) {
+    auto& pops = Registry();
+    std::erase_if(pops, [](const engine::Ref<UiBasePop>& r) { return !r; });
+    std::vector<UiBasePop*> out;
+    for (auto& r : pops) {
+        UiBasePop* p = r.get();
+        if (p != except && !p->isDestroyed() && !p->node()->isDestroying()) out.push_back(p);
+    }
+    return out;
+}
+
 void UiBasePop::Awake() {
+    Registry().emplace_back(this);
     OnInit();
     if (engine::Node* close = GetClose(node()))
         if (auto* b = close->GetComponent<engine::Button>()) {
@@ -33,7 +50,9 @@ void UiBasePop::Awake() {
 }
 
 void UiBasePop::OnDestroy() {
-    if (GameMgr::Instance) GameMgr::Instance->SetPause(false);
+    // A popup closing under another one (the give-up question over the menu) must not let
+    // the field run behind the one still open.
+    if (GameMgr::Instance) GameMgr::Instance->SetPause(AnyOpen(this));
 }
 
 void UiBasePop::Close() { engine::Destroy(node()); }

@@ -1,11 +1,14 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace game {
 
 // Base of every popup: pauses the play field while it exists and wires its "Close" control.
+// The pause is one flag; closing a popup lifts it only when no other popup is still open.
 class UiBasePop : public engine::Component {
 public:
     std::function<void()> callback;
@@ -17,6 +20,13 @@ public:
     void OnDestroy() override;
     // Destroys the popup (end of frame).
     void Close();
+
+    // Popups that exist and are not on their way out, oldest first (`except` left out).
+    static std::vector<UiBasePop*> OpenPops(const UiBasePop* except = nullptr);
+    static bool AnyOpen(const UiBasePop* except = nullptr) { return !OpenPops(except).empty(); }
+
+private:
+    static std::vector<engine::Ref<UiBasePop>>& Registry();
 };
 
 }  // namespace game

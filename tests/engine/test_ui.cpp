@@ -47,6 +47,17 @@ public:
     }
 };
 
+// Notes every frame whether a text field had the keys, as code that reads keys would see it.
+class KeyWatcher : public Component {
+    ENGINE_COMPONENT(KeyWatcher)
+public:
+    std::vector<bool> seen;
+    void Update() override {
+        auto* router = Engine::Current()->Get<PointerRouter>();
+        seen.push_back(router && router->focusThisFrame());
+    }
+};
+
 // A headless engine with one scene written from JSON; the screen is 540 x 960.
 class UiTest : public ::testing::Test {
 protected:
@@ -56,6 +67,7 @@ protected:
         _te = std::make_unique<TestEngine>(_assets.path().string());
         _te->engine().registry().Register<Probe>();
         _te->engine().registry().Register<Receiver>();
+        _te->engine().registry().Register<KeyWatcher>();
         input = CreateInput(_te->engine());
         ASSERT_TRUE(_te->engine().scenes().LoadSceneNow("T"));
         _te->Step();
@@ -93,15 +105,21 @@ std::string Rt(const std::string& body) { return R"({"type": "RectTransform", )"
 TEST_F(UiTest, PressGoesToTopmostElementAndClickNeedsTheSameElement) {
     Load(std::string(R"(
       {"name": "Top", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
-        {"name": "Strip", "components": [)") + Rt(R"("anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "sizeDelta": [0, 100])") + R"(,
+        {"name": "Strip", "components": [)") +
+         Rt(R"("anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "sizeDelta": [0, 100])") + R"(,
                                           {"type": "Image"}, {"type": "Probe"}]}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Back", "components": [)" + kFull + R"(, {"type": "Image"}, {"type": "Probe"}]},
-        {"name": "Card", "components": [)" + Rt(R"("sizeDelta": [200, 200])") + R"(, {"type": "Image"}, {"type": "Probe"}],
+        {"name": "Back", "components": [)" +
+         kFull + R"(, {"type": "Image"}, {"type": "Probe"}]},
+        {"name": "Card", "components": [)" +
+         Rt(R"("sizeDelta": [200, 200])") + R"(, {"type": "Image"}, {"type": "Probe"}],
          "children": [{"name": "Caption", "components": [{"type": "Label", "text": "hi"}]},
-                      {"name": "Icon", "components": [)" + Rt(R"("sizeDelta": [50, 50])") + R"(, {"type": "Image"}]}]},
-        {"name": "Hidden", "active": false, "components": [)" + kFull + R"(, {"type": "Image"}, {"type": "Probe"}]},
-        {"name": "Glass", "components": [)" + kFull + R"(, {"type": "Image", "raycastTarget": false}]}]})");
+                      {"name": "Icon", "components": [)" +
+         Rt(R"("sizeDelta": [50, 50])") + R"(, {"type": "Image"}]}]},
+        {"name": "Hidden", "active": false, "components": [)" +
+         kFull + R"(, {"type": "Image"}, {"type": "Probe"}]},
+        {"name": "Glass", "components": [)" +
+         kFull + R"(, {"type": "Image", "raycastTarget": false}]}]})");
 
     struct Case {
         Vec2 at;
@@ -110,7 +128,7 @@ TEST_F(UiTest, PressGoesToTopmostElementAndClickNeedsTheSameElement) {
         {{270, 480}, "Canvas/Card"},  // through the icon (no handler) up to the card
         {{360, 400}, "Canvas/Card"},  // beside the icon, on the card
         {{20, 20}, "Canvas/Back"},
-        {{270, 950}, "Top/Strip"},    // a higher sortingOrder canvas is on top
+        {{270, 950}, "Top/Strip"},  // a higher sortingOrder canvas is on top
     };
     const char* all[] = {"Canvas/Card", "Canvas/Back", "Top/Strip", "Canvas/Hidden"};
     for (const Case& c : cases) {
@@ -141,7 +159,8 @@ TEST_F(UiTest, ButtonClickListenersCanBeReplacedWhole) {
     Load(std::string(R"(
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Receiver", "components": [{"type": "Receiver"}]},
-        {"name": "Go", "components": [)") + Rt(R"("sizeDelta": [100, 100])") + R"(, {"type": "Image"},
+        {"name": "Go", "components": [)") +
+         Rt(R"("sizeDelta": [100, 100])") + R"(, {"type": "Image"},
            {"type": "Button", "onClick": [{"target": "@Canvas/Receiver", "method": "OnHit"}]}]}]})");
     auto* button = C<Button>("Canvas/Go");
     auto& got = C<Receiver>("Canvas/Receiver")->got;
@@ -231,13 +250,18 @@ TEST_F(UiTest, ToggleGroupKeepsExactlyOneOn) {
 
 TEST_F(UiTest, SliderFollowsPressAndDrag) {
     Load(std::string(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Volume", "components": [)") + Rt(R"("sizeDelta": [400, 40])") + R"(,
+        {"name": "Volume", "components": [)") +
+         Rt(R"("sizeDelta": [400, 40])") + R"(,
            {"type": "Slider", "fillRect": "@Canvas/Volume/FillArea/Fill", "handleRect": "@Canvas/Volume/HandleArea/Handle"}],
          "children": [
-           {"name": "FillArea", "components": [)" + kFull + R"(], "children": [
-             {"name": "Fill", "components": [)" + kFull + R"(, {"type": "Image"}]}]},
-           {"name": "HandleArea", "components": [)" + kFull + R"(], "children": [
-             {"name": "Handle", "components": [)" + Rt(R"("sizeDelta": [30, 0], "anchorMin": [0, 0], "anchorMax": [0, 1])") + R"(, {"type": "Image"}]}]}]}]})");
+           {"name": "FillArea", "components": [)" +
+         kFull + R"(], "children": [
+             {"name": "Fill", "components": [)" +
+         kFull + R"(, {"type": "Image"}]}]},
+           {"name": "HandleArea", "components": [)" +
+         kFull + R"(], "children": [
+             {"name": "Handle", "components": [)" +
+         Rt(R"("sizeDelta": [30, 0], "anchorMin": [0, 0], "anchorMax": [0, 1])") + R"(, {"type": "Image"}]}]}]}]})");
     auto* slider = C<Slider>("Canvas/Volume");
     std::vector<float> values;
     slider->onValueChanged.AddListener([&](float v) { values.push_back(v); });
@@ -260,8 +284,10 @@ TEST_F(UiTest, SliderFollowsPressAndDrag) {
 
 TEST_F(UiTest, InputFieldEditsWholeCharacters) {
     Load(std::string(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Elsewhere", "components": [)") + kFull + R"(, {"type": "Image"}, {"type": "Button"}]},
-        {"name": "Field", "components": [)" + Rt(R"("sizeDelta": [300, 60])") + R"(, {"type": "Image"},
+        {"name": "Elsewhere", "components": [)") +
+         kFull + R"(, {"type": "Image"}, {"type": "Button"}]},
+        {"name": "Field", "components": [)" +
+         Rt(R"("sizeDelta": [300, 60])") + R"(, {"type": "Image"},
            {"type": "InputField", "characterLimit": 4, "textComponent": "@Canvas/Field/Text", "placeholder": "@Canvas/Field/Hint"}],
          "children": [{"name": "Text", "components": [{"type": "Label"}]},
                       {"name": "Hint", "components": [{"type": "Label", "text": "兑换码"}]}]}]})");
@@ -285,10 +311,12 @@ TEST_F(UiTest, InputFieldEditsWholeCharacters) {
         {"backspace removes one whole character", [&] { PressKey(Key::Backspace); }, "中"},
         {"line break dropped, limit of 4", [&] { input->InjectText("ab\ncd"), Step(); }, "中abc"},
         {"left twice, backspace", [&] { PressKey(Key::Left), PressKey(Key::Left), PressKey(Key::Backspace); }, "中bc"},
-        {"paste, broken byte dropped", [&] {
+        {"paste, broken byte dropped",
+         [&] {
              Input::SetClipboardText("文\xff");
              input->InjectKey(Key::V, true, true), input->InjectKey(Key::V, false, true), Step();
-         }, "中文bc"},
+         },
+         "中文bc"},
         {"delete after the caret", [&] { PressKey(Key::Delete); }, "中文c"},
     };
     for (const Case& c : cases) {
@@ -305,6 +333,26 @@ TEST_F(UiTest, InputFieldEditsWholeCharacters) {
     input->InjectText("z");
     Step();
     EXPECT_EQ(field->text(), "中文c");
+}
+
+// Keys belong to a text field for the whole frame it had the focus in: code updated after the
+// field must not take the Return that ended the editing, nor keys typed with it, as its own.
+TEST_F(UiTest, FocusedFieldHoldsTheKeysForTheWholeFrame) {
+    Load(std::string(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Field", "components": [)") +
+         Rt(R"("sizeDelta": [300, 60])") + R"(, {"type": "Image"},
+           {"type": "InputField"}]}]},
+        {"name": "Watcher", "components": [{"type": "KeyWatcher"}]})");
+    auto* watcher = C<KeyWatcher>("Watcher");
+    auto* field = C<InputField>("Canvas/Field");
+    Tap({270, 480});
+    ASSERT_TRUE(field->isFocused());
+    watcher->seen.clear();
+    Step();
+    PressKey(Key::Return);
+    EXPECT_FALSE(field->isFocused());
+    Step();
+    EXPECT_EQ(watcher->seen, (std::vector<bool>{true, true, false})) << "focused, editing ended, free";
 }
 
 TEST_F(UiTest, CanvasScalerAndRectLayout) {
@@ -328,12 +376,17 @@ TEST_F(UiTest, CanvasScalerAndRectLayout) {
     // 540 x 960 against 1080 x 1920: half a pixel per canvas unit.
     Load(std::string(R"({"name": "Canvas", "components": [{"type": "Canvas"},
           {"type": "CanvasScaler", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0}], "children": [
-        {"name": "Corner", "components": [)") + Rt(R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
-                                                   "anchoredPosition": [-20, -40], "sizeDelta": [200, 100])") + R"(]},
-        {"name": "Inset", "components": [)" + Rt(R"("anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -40])") + R"(],
-         "children": [{"name": "BottomLeft", "components": [)" + Rt(R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 100])") + R"(]},
+        {"name": "Corner", "components": [)") +
+         Rt(R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                                                   "anchoredPosition": [-20, -40], "sizeDelta": [200, 100])") +
+         R"(]},
+        {"name": "Inset", "components": [)" +
+         Rt(R"("anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -40])") + R"(],
+         "children": [{"name": "BottomLeft", "components": [)" +
+         Rt(R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 100])") + R"(]},
                       {"name": "Plain"}]},
-        {"name": "Pulse", "scale": [2, 2, 1], "position": [100, 0, 0], "components": [)" + Rt(R"("sizeDelta": [100, 50])") + R"(]}]})");
+        {"name": "Pulse", "scale": [2, 2, 1], "position": [100, 0, 0], "components": [)" +
+         Rt(R"("sizeDelta": [100, 50])") + R"(]}]})");
     struct RectCase {
         const char* path;
         ScreenRect r;
@@ -341,7 +394,7 @@ TEST_F(UiTest, CanvasScalerAndRectLayout) {
         {"Canvas/Corner", {430, 20, 100, 50}},
         {"Canvas/Inset", {10, 10, 520, 940}},
         {"Canvas/Inset/BottomLeft", {10, 900, 50, 50}},
-        {"Canvas/Inset/Plain", {10, 10, 520, 940}},     // no RectTransform: the parent's rect
+        {"Canvas/Inset/Plain", {10, 10, 520, 940}},            // no RectTransform: the parent's rect
         {"Canvas/Pulse", {270 + 50 - 50, 480 - 25, 100, 50}},  // moved 100 units, doubled about its pivot
     };
     for (const auto& c : rects) {

@@ -47,7 +47,7 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kStep = 0.02f;        // frames of exactly one physics step
+constexpr float kStep = 0.02f;         // frames of exactly one physics step
 constexpr float kTick = 1.0f / 64.0f;  // frames whose sums are exact in binary
 
 // Hazard records beside the shipped ones: an unknown type, and strengths that make the
@@ -64,7 +64,8 @@ public:
     FixtureAssets() {
         fs::path src = testing_support::RepoAssets();
         for (auto& e : fs::directory_iterator(src))
-            if (e.path().filename() != "Json") fs::create_directory_symlink(e.path(), _dir.path() / e.path().filename());
+            if (e.path().filename() != "Json")
+                fs::create_directory_symlink(e.path(), _dir.path() / e.path().filename());
         fs::create_directories(_dir.path() / "Json");
         for (auto& e : fs::directory_iterator(src / "Json"))
             fs::create_symlink(e.path(), _dir.path() / "Json" / e.path().filename());
@@ -155,7 +156,8 @@ std::vector<BeamTrigger*> BeamsOf(engine::Node* owner) {
 
 int Clouds(const Field& fx) {
     int k = 0;
-    for (const char* n : {"Cloud 1(Clone)", "Cloud 2(Clone)", "Cloud 3(Clone)"}) k += fx.CountChildren(fx.m->nodes.get(), n);
+    for (const char* n : {"Cloud 1(Clone)", "Cloud 2(Clone)", "Cloud 3(Clone)"})
+        k += fx.CountChildren(fx.m->nodes.get(), n);
     return k;
 }
 
@@ -173,7 +175,7 @@ TEST(HazardTips, NewHazardsTakeOverOldSlotsInOrder) {
     struct Case {
         const char* what;
         std::vector<std::string> before, after;
-        std::vector<int> slots;  // slot of each new hazard (-1: none)
+        std::vector<int> slots;   // slot of each new hazard (-1: none)
         std::vector<bool> shown;  // every slot of the row afterwards
     };
     const std::vector<Case> cases = {
@@ -182,8 +184,11 @@ TEST(HazardTips, NewHazardsTakeOverOldSlotsInOrder) {
         {"empty map", {"wind_1_1", "cloud_1"}, {}, {}, {false, false, false, false}},
         {"unknown type skipped", {}, {"wind_1_1", "quake_1", "freeze_1"}, {0, 1}, {true, true, false, false}},
         // Five old hazards: the fifth had no slot, so nothing is hidden for it.
-        {"an old hazard without slot", {"wind_1_1", "cloud_1", "freeze_1", "rays_1", "meteor_1"},
-         {"lose_1", "cloud_2"}, {0, 1}, {true, true, false, false}},
+        {"an old hazard without slot",
+         {"wind_1_1", "cloud_1", "freeze_1", "rays_1", "meteor_1"},
+         {"lose_1", "cloud_2"},
+         {0, 1},
+         {true, true, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,7 +236,7 @@ TEST(HazardTiming, FirstCloudOnFirstTickFirstMeteorChanceAfterOneSecond) {
 TEST(Clouds, ComeFromUpwindAndCrossToTheMirrorPoint) {
     struct Case {
         const char* what;
-        float wind;  // 0: no wind
+        float wind;      // 0: no wind
         int expectArea;  // -1: either
     };
     for (const Case& c : std::vector<Case>{{"wind left", -1, 1}, {"wind right", 1, 0}, {"no wind", 0, -1}}) {
@@ -291,6 +296,86 @@ TEST(Clouds, DriftInProportionToTheTargetAndGoWithinOneOfIt) {
     EXPECT_TRUE(Field::Gone(ref));
 }
 
+// Clouds drift against the camera: from either side they cross in about 2 × time and go,
+// wherever the camera stands.
+TEST(Clouds, CrossInTheSameTimeFromBothSidesWhereverTheCameraStands) {
+    for (float camX : {0.0f, 6.0f, 12.0f}) {
+        for (float wind : {-1.0f, 1.0f}) {  // blowing left, clouds come from the right
+            SCOPED_TRACE("camera x " + std::to_string(camX) + (wind < 0 ? ", from the right" : ", from the left"));
+            Field fx;
+            fx.Quiet();
+            const Vec3 cam = fx.Camera();
+            fx.m->CameraNode()->SetPosition({camX, cam.y, cam.z});
+            fx.Set({"wind_1_1"});
+            fx.m->wind->Init({wind, 0, 0});
+            const size_t before = fx.m->nodes->childCount();
+            DangerCloud::CreateCloud();
+            ASSERT_EQ(fx.m->nodes->childCount(), before + 1);
+            engine::Ref<engine::Node> cloud(fx.m->nodes->GetChild(before));
+            const float startRel = cloud->position().x - camX;
+            EXPECT_EQ(startRel > 0, wind < 0);
+            fx.Step(1, kTick);
+            const float t = cloud->GetComponent<CloudView>()->time;
+            int frames = 1;
+            float lastRel = startRel;
+            while (!Field::Gone(cloud) && frames < 64 * 60) {
+                lastRel = cloud->position().x - camX;
+                fx.Step(1, kTick);
+                ++frames;
+            }
+            ASSERT_TRUE(Field::Gone(cloud)) << "gone within a minute";
+            const float crossing = frames * kTick;
+            EXPECT_GT(crossing, 1.8f * t);
+            EXPECT_LT(crossing, 2.0f * t);
+            EXPECT_NEAR(lastRel, -startRel, 1.1f) << "went on the mirror side of the camera";
+        }
+    }
+}
+
+// However long a cloud hazard lasts away from x = 0, clouds keep going as new ones come.
+TEST(Clouds, LiveCloudsStayFewOverALongRun) {
+    Field fx;
+    fx.Quiet();
+    const Vec3 cam = fx.Camera();
+    fx.m->CameraNode()->SetPosition({12, cam.y, cam.z});
+    fx.Set({"cloud_2"});  // one every 5 to 10 s
+    const float every = fx.m->dangerController->dangers()[0]->min;
+    ASSERT_EQ(every, 5);
+    int most = 0;
+    for (int s = 0; s < 300; ++s) {  // five minutes
+        fx.Step(8, 0.125f);
+        most = std::max(most, Clouds(fx));
+    }
+    EXPECT_GE(HazardStats::Get().clouds, 30);
+    // A cloud lives at most 3 × 19 s; a crossing takes under 2 × 19 s.
+    EXPECT_LE(most, static_cast<int>(CloudView::kLifeTimes * 19 / every) + 1);
+    EXPECT_LE(most, static_cast<int>(2 * 19 / every) + 1);
+}
+
+TEST(Clouds, BlockUnderACloudThatGoesIsOutOfIt) {
+    Field fx;
+    fx.Quiet();
+    const Vec3 c = fx.Camera();
+    CubeController* block = fx.Place({c.x - 3, c.y, 0});
+    auto cloudOver = [&] {
+        engine::Node* cloud = engine::Instantiate("Prefabs/Cloud 1", fx.m->nodes.get());
+        cloud->SetPosition(block->node()->position());
+        return cloud;
+    };
+    engine::Node* first = cloudOver();
+    engine::Node* second = cloudOver();
+    fx.Step(1);
+    ASSERT_TRUE(block->inCloud);
+    engine::Destroy(first);
+    fx.Step(2);
+    EXPECT_TRUE(block->inCloud) << "still under the other cloud";
+    engine::Destroy(second);
+    fx.Step(2);
+    EXPECT_FALSE(block->inCloud);
+    fx.Step(50);
+    EXPECT_FALSE(block->inCloud);
+}
+
 // ------------------------------------------------------------------------------------------
 // Fields
 
@@ -345,7 +430,8 @@ TEST(Fields, WindPushesOnceAStepThroughHundredsOfBodiesComingAndGoing) {
         SCOPED_TRACE(round);
         std::vector<engine::Rigidbody2D*> balls;
         for (int i = 0; i < 150; ++i)
-            balls.push_back(fx.Ball({c.x - 6 + 0.8f * static_cast<float>(i % 15), c.y - 4 + 0.8f * static_cast<float>(i / 15), 0}, 0.2f));
+            balls.push_back(fx.Ball(
+                {c.x - 6 + 0.8f * static_cast<float>(i % 15), c.y - 4 + 0.8f * static_cast<float>(i / 15), 0}, 0.2f));
         fx.Step(2);  // made, then in the area
         std::vector<float> v0;
         for (auto* b : balls) v0.push_back(b->velocity().x);
@@ -558,7 +644,8 @@ TEST(Meteors, FlyAtTheTopBlockAndExplodeOnTheFirstBlockMet) {
     const Vec3 aim = (top->node()->position() - start).Normalized();
     EXPECT_NEAR(stone->dir.x, aim.x, 1e-5f);
     EXPECT_NEAR(stone->dir.y, aim.y, 1e-5f);
-    EXPECT_NEAR(stone->particle->node()->localEulerAngles().z, std::atan2(aim.y, aim.x) * engine::kRad2Deg + 180, 1e-3f);
+    EXPECT_NEAR(stone->particle->node()->localEulerAngles().z, std::atan2(aim.y, aim.x) * engine::kRad2Deg + 180,
+                1e-3f);
     fx.Step(1, kTick);
     EXPECT_NEAR(Vec3::Distance(sn->position(), start), 5 * kTick, 1e-4f) << "5 units per second";
     engine::Ref<engine::Node> ref(sn);
@@ -594,7 +681,8 @@ TEST(Stars, AtMostTwoAliveAndTheyLeaveBelowTheDeleteLine) {
 
     fx.Step(1);
     const Vec3 to = fx.Camera() - star->position();
-    EXPECT_NEAR(star->localEulerAngles().z, std::atan2(to.y, to.x) * engine::kRad2Deg + 90, 1e-3f) << "faces the camera";
+    EXPECT_NEAR(star->localEulerAngles().z, std::atan2(to.y, to.x) * engine::kRad2Deg + 90, 1e-3f)
+        << "faces the camera";
 
     star->SetPosition({0, fx.m->GetDeleteY() - 1, 0});
     fx.Step(1);
@@ -636,8 +724,8 @@ TEST(BlackHoles, PullByDistanceTiersShrinkInProportionAndSwallowBelowOne) {
         float radius, factor;
     };
     // The last one's centre lies past the range; its outline reaches in.
-    const std::vector<Case> cases = {{{5, 0, 0}, 0.3f, 8}, {{0, 15, 0}, 0.3f, 4}, {{-25, 0, 0}, 0.3f, 2},
-                                     {{0, -30.5f, 0}, 1.0f, 1}};
+    const std::vector<Case> cases = {
+        {{5, 0, 0}, 0.3f, 8}, {{0, 15, 0}, 0.3f, 4}, {{-25, 0, 0}, 0.3f, 2}, {{0, -30.5f, 0}, 1.0f, 1}};
     std::vector<engine::Rigidbody2D*> balls;
     for (auto& c : cases) balls.push_back(fx.Ball(fx.at + c.offset, c.radius));
     fx.Step(2);
@@ -724,20 +812,32 @@ TEST(HazardClose, EndingAHazardUndoesItsOwnEffectOnly) {
     };
     const std::vector<Case> cases = {
         {"wind_1_1", {"wind"}, [](Field&) {}, [](Field& fx) { EXPECT_FALSE(fx.m->wind->node()->activeSelf()); }},
-        {"freeze_20", {"freeze"}, [](Field& fx) { fx.Step(10); },
+        {"freeze_20",
+         {"freeze"},
+         [](Field& fx) { fx.Step(10); },
          [](Field& fx) {
              EXPECT_FALSE(fx.m->freeze->node()->activeSelf());
              auto* base = fx.m->cubes->FindChild("base(Clone)")->GetComponent<CubeController>();
              EXPECT_GT(base->temp, 0) << "ice stays";
              EXPECT_TRUE(base->iceObj);
          }},
-        {"cloud_1", {}, [](Field& fx) { fx.Step(1); },
+        {"cloud_1",
+         {},
+         [](Field& fx) { fx.Step(1); },
          [](Field& fx) { EXPECT_EQ(Clouds(fx), 1) << "drifting clouds stay"; }},
-        {"rays_1", {"sun"}, [](Field& fx) { EXPECT_EQ(fx.m->sun->childCount(), 22u); },
+        {"rays_1",
+         {"sun"},
+         [](Field& fx) { EXPECT_EQ(fx.m->sun->childCount(), 22u); },
          [](Field& fx) { EXPECT_EQ(fx.m->sun->childCount(), 0u); }},
-        {"meteor_sure", {}, [](Field& fx) { fx.Step(60); },
-         [](Field& fx) { EXPECT_EQ(fx.CountChildren(fx.m->nodes.get(), "Stone(Clone)"), 1) << "a meteor in flight flies on"; }},
-        {"rays2_2", {"toStar", "starPer"}, [](Field&) { DangerRay::CreateStar(); },
+        {"meteor_sure",
+         {},
+         [](Field& fx) { fx.Step(60); },
+         [](Field& fx) {
+             EXPECT_EQ(fx.CountChildren(fx.m->nodes.get(), "Stone(Clone)"), 1) << "a meteor in flight flies on";
+         }},
+        {"rays2_2",
+         {"toStar", "starPer"},
+         [](Field&) { DangerRay::CreateStar(); },
          [](Field& fx) {
              EXPECT_FLOAT_EQ(DangerRay::per, 0);
              EXPECT_EQ(fx.m->cubeCountStar, -1);
@@ -745,13 +845,17 @@ TEST(HazardClose, EndingAHazardUndoesItsOwnEffectOnly) {
              ASSERT_NE(star, nullptr) << "stars stay";
              EXPECT_FLOAT_EQ(BeamsOf(star).at(0)->damage, 1) << "with their strength";
          }},
-        {"black_hole_1", {"toHole", "holePer"}, [](Field&) { DangerHole::CreateHole(); },
+        {"black_hole_1",
+         {"toHole", "holePer"},
+         [](Field&) { DangerHole::CreateHole(); },
          [](Field& fx) {
              EXPECT_FLOAT_EQ(DangerHole::per, 0);
              EXPECT_EQ(fx.m->cubeCountHole, -1);
              EXPECT_EQ(fx.CountChildren(fx.m->cubes.get(), "BlackHole(Clone)"), 1) << "holes stay";
          }},
-        {"lose_2", {"rate"}, [](Field& fx) { EXPECT_FLOAT_EQ(fx.m->NoRuleRate, 0.25f); },
+        {"lose_2",
+         {"rate"},
+         [](Field& fx) { EXPECT_FLOAT_EQ(fx.m->NoRuleRate, 0.25f); },
          [](Field& fx) { EXPECT_FLOAT_EQ(fx.m->NoRuleRate, 0); }},
     };
     for (const Case& c : cases) {

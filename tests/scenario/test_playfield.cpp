@@ -9,8 +9,14 @@
 #include "engine/physics/FixedJoint2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiLayout.h"
 #include "game/blocks/CubeCell.h"
 #include "game/ui/DeadView.h"
+#include "game/ui/MainView.h"
+#include "game/ui/Settings2View.h"
+#include "game/ui/SettingsView.h"
 #include "tests/scenario/PlayfieldSupport.h"
 
 using namespace game;
@@ -125,15 +131,15 @@ TEST(TouchControl, DisplacementAngleDecidesTheGestureOfAPress) {
         int action;  // 1 move, 2 turn, 3 fast drop
     };
     const Row rows[] = {
-        {60, -1, 1},   {60, 1, 2},   {120, -1, 2}, {120, 1, 1}, {-60, 1, 1}, {-60, -1, 3}, {-120, 1, 3},
-        {-120, -1, 1}, {0, 0, 1},    {180, 0, 1},  {61, 0, 2},  {90, 0, 2},  {119, 0, 2},  {-90, 0, 3},
+        {60, -1, 1},   {60, 1, 2}, {120, -1, 2}, {120, 1, 1}, {-60, 1, 1}, {-60, -1, 3}, {-120, 1, 3},
+        {-120, -1, 1}, {0, 0, 1},  {180, 0, 1},  {61, 0, 2},  {90, 0, 2},  {119, 0, 2},  {-90, 0, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.deg << " side " << row.side);
         const double r = row.deg * 3.14159265358979323846 / 180.0;
-        engine::Vec2 v = row.side != 0 ? NextTo(row.deg, row.side)
-                                       : engine::Vec2{static_cast<float>(100 * std::cos(r)),
-                                                      static_cast<float>(100 * std::sin(r))};
+        engine::Vec2 v =
+            row.side != 0 ? NextTo(row.deg, row.side)
+                          : engine::Vec2{static_cast<float>(100 * std::cos(r)), static_cast<float>(100 * std::sin(r))};
         const int index = c->cell->index;
         const float x = c->node()->position().x;
         // Pressed at the screen origin, so the screen offset (y down) is the displacement exactly.
@@ -194,6 +200,81 @@ TEST(TouchControl, KeysTurnAndDropFast) {
     in->InjectKey(engine::Key::Down, false);
     f.Step();
     EXPECT_EQ(c->speed, 1);
+}
+
+// One key typed as a keyboard sends it: the key going down, its text, the key coming up.
+void Type(engine::Input* in, const std::string& keys) {
+    for (char k : keys) {
+        in->InjectKey(k, true);
+        in->InjectText(std::string(1, k));
+        in->InjectKey(k, false);
+    }
+}
+
+// A gift code typed into the settings of a run stays in its field: neither the size shortcut
+// nor the turn and drop keys reach the falling block, also in the frame Return ends the editing.
+TEST(TouchControl, KeysTypedIntoAFocusedFieldStayThere) {
+    Field f;
+    CubeController* c = f.WaitFor("c1");
+    ASSERT_NE(c, nullptr);
+    TouchPanel::devKeys = true;  // even with the shortcut on
+    engine::Input* in = engine::Input::Current();
+    f.m->mainView->OnSetting();
+    f.Step();
+    Field::View<Settings2View>()->button2->Click();
+    f.Step(2);
+    auto* settings = Field::View<SettingsView>();
+    ASSERT_NE(settings, nullptr);
+    engine::InputField* field = settings->inputText.get();
+    engine::Vec2 at;
+    ASSERT_TRUE(engine::GetUiScreenCentre(field->node(), at));
+    in->InjectPointerDown(0, at);
+    f.Step();
+    in->InjectPointerUp(0, at);
+    f.Step();
+    ASSERT_TRUE(field->isFocused()) << "a tap focuses the gift-code field";
+
+    const float size = f.player().size, scale = f.player().scale;
+    const int index = c->cell->index;
+    Type(in, "1111");
+    in->InjectKey(engine::Key::S, true);  // held while typing on
+    f.Step();
+    Type(in, "w1");
+    in->InjectKey(engine::Key::Return, true);
+    in->InjectKey(engine::Key::Return, false);
+    f.Step();
+    EXPECT_FALSE(field->isFocused()) << "Return ends the editing";
+    EXPECT_EQ(field->text(), "1111w1");
+    EXPECT_EQ(f.player().size, size);
+    EXPECT_EQ(f.player().scale, scale);
+    EXPECT_EQ(c->cell->index, index) << "not turned";
+    EXPECT_EQ(c->speed, 1) << "not dropping fast";
+
+    // Editing over, the keys steer again.
+    in->InjectKey(engine::Key::S, false);
+    Type(in, "w");
+    f.Step();
+    EXPECT_EQ(c->cell->index, AfterTurn(index));
+    TouchPanel::devKeys = false;
+}
+
+// "1" doubles size and scale only as a developer shortcut.
+TEST(TouchControl, SizeKeyIsADeveloperShortcut) {
+    Field f;
+    ASSERT_NE(f.WaitFor("c1"), nullptr);
+    engine::Input* in = engine::Input::Current();
+    for (bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "--dev-keys" : "no --dev-keys");
+        TouchPanel::devKeys = dev;
+        const float size = f.player().size, scale = f.player().scale;
+        in->InjectKey(engine::Key::Alpha1, true);
+        f.Step();
+        in->InjectKey(engine::Key::Alpha1, false);
+        f.Step();
+        EXPECT_EQ(f.player().size, dev ? 2 * size : size);
+        EXPECT_EQ(f.player().scale, dev ? 2 * scale : scale);
+    }
+    TouchPanel::devKeys = false;
 }
 
 TEST(TouchControl, DragStepIsLimitedByTheBlockState) {
@@ -258,7 +339,8 @@ TEST(BlockRules, BlockTouchingJellyIsFixedToItATenthOfASecondLater) {
     EXPECT_EQ(joint->connectedBody(), jelly->body);
     EXPECT_EQ(joint->breakForce(), 1000);
     EXPECT_EQ(joint->breakTorque(), 1000);
-    EXPECT_EQ(jelly->node()->GetComponent<engine::FixedJoint2D>(), nullptr) << "the jelly block itself sticks to nothing";
+    EXPECT_EQ(jelly->node()->GetComponent<engine::FixedJoint2D>(), nullptr)
+        << "the jelly block itself sticks to nothing";
 }
 
 TEST(BlockRules, DamageShowsCracksThenBlowsTheBlockUp) {

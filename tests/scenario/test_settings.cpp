@@ -3,8 +3,8 @@
 // components.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -24,6 +24,7 @@
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
 #include "game/ui/GoldView.h"
+#include "game/ui/HelpView.h"
 #include "game/ui/LoginView.h"
 #include "game/ui/MainView.h"
 #include "game/ui/MessageBox.h"
@@ -160,6 +161,8 @@ TEST_F(SettingsTest, LanguageSwitchRetranslatesTheTitle) {
 TEST_F(SettingsTest, LanguageSwitchConvertsTheRun) {
     GameMgr* m = f->StartMain();
     ASSERT_NE(m, nullptr);
+    if (auto* help = Find<HelpView>()) help->Close();  // the first run's help holds the pause too
+    f->Step();
     // A target whose two units differ by a factor, half-way to it.
     std::shared_ptr<const TargetData> t;
     for (auto& cand : DataMgr::Targets)
@@ -204,6 +207,8 @@ TEST_F(SettingsTest, InGameMenu) {
     GameMgr* m = f->StartMain();
     ASSERT_NE(m, nullptr);
     f->Step(60);
+    if (auto* help = Find<HelpView>()) help->Close();  // the first run's help holds the pause too
+    f->Step();
     m->mainView->OnSetting();
     auto* menu = Find<Settings2View>();
     ASSERT_NE(menu, nullptr);
@@ -313,7 +318,9 @@ TEST_F(SettingsTest, TextGradientColoursEachCharacter) {
     struct Case {
         D direction;
         const char* corners;  // per vertex of a character: S or E
-    } cases[] = {{D::Vertical, "SSEEES"}, {D::Horizontal, "SEEESS"}, {D::LeftUpToRightDown, "SESSES"},
+    } cases[] = {{D::Vertical, "SSEEES"},
+                 {D::Horizontal, "SEEESS"},
+                 {D::LeftUpToRightDown, "SESSES"},
                  {D::LeftDownToRightUp, "ESEESE"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.corners);

@@ -3,10 +3,22 @@
 
 #include "engine/core/Engine.h"
 #include "engine/res/Prefab.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiLayout.h"
+#include "game/rewards/RewardView.h"
+#include "game/ui/DeadView.h"
+#include "game/ui/HelpView.h"
+#include "game/ui/MainView.h"
+#include "game/ui/MessageBox.h"
 #include "game/ui/MyButton.h"
+#include "game/ui/ResultView.h"
+#include "game/ui/Settings2View.h"
 #include "game/ui/SettingsView.h"
+#include "game/ui/SosView.h"
+#include "game/ui/TargetView.h"
 #include "game/ui/TipView.h"
 #include "game/ui/UiBasePop.h"
 #include "game/ui/UiMgr.h"
@@ -38,8 +50,8 @@ TEST(TipQueue, BurstIsReleasedOneTipPerHalfSecondEachShownForASecond) {
         int frame;
         V shown;
     };
-    const Row rows[] = {{32, {}},         {33, {"a"}},      {65, {"a"}},      {66, {"a", "b"}},
-                        {93, {"a", "b"}}, {99, {"b", "c"}}, {140, {"c"}},     {170, {}}};
+    const Row rows[] = {{32, {}},         {33, {"a"}},      {65, {"a"}},  {66, {"a", "b"}},
+                        {93, {"a", "b"}}, {99, {"b", "c"}}, {140, {"c"}}, {170, {}}};
     int frame = 0;
     for (const Row& r : rows) {
         f.Step(r.frame - frame);
@@ -50,6 +62,64 @@ TEST(TipQueue, BurstIsReleasedOneTipPerHalfSecondEachShownForASecond) {
         }
     }
     EXPECT_TRUE(queue.empty());
+}
+
+// Rects of the controls of the open popups.
+std::vector<engine::ScreenRect> PopupControls() {
+    std::vector<engine::ScreenRect> out;
+    for (UiBasePop* pop : UiBasePop::OpenPops()) {
+        std::vector<engine::Selectable*> controls;
+        pop->node()->GetComponentsInChildren<engine::Selectable>(controls, false);
+        for (auto* c : controls)
+            if (engine::ScreenRect r; c->isActiveAndEnabled() && engine::GetUiScreenRect(c->node(), r))
+                out.push_back(r);
+    }
+    return out;
+}
+
+// A tip shown over a popup covers none of its controls (a reward tip over the menu's Resume),
+// and still shows while the popup stays open.
+TEST(TipQueue, TipsOverAPopupLeaveItsControlsFree) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"menu", [] { UiMgr::BuildView<Settings2View>(); }},
+        {"settings", [] { UiMgr::BuildView<SettingsView>(); }},
+        {"give-up question over the menu",
+         [] {
+             UiMgr::BuildView<Settings2View>();
+             UiMgr::BuildView<MessageBox>()->Init("是否放弃本轮游戏？", nullptr, nullptr);
+         }},
+        {"SOS", [] { UiMgr::BuildView<SosView>(); }},
+        {"target", [] { UiMgr::BuildView<TargetView>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        c.open();
+        f.Step(30);  // the popup's opening animation is over
+        UiMgr::Instance->Tips = {"Blocks +11", "Gold +500"};
+        int shownFrames = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            f.Step();
+            const std::vector<engine::ScreenRect> controls = PopupControls();
+            ASSERT_FALSE(controls.empty());
+            engine::Node* ui = UiMgr::Instance->node();
+            for (size_t i = 0; i < ui->childCount(); ++i) {
+                auto* tip = ui->GetChild(i)->GetComponent<TipView>();
+                if (!tip || !tip->text->node()->activeInHierarchy()) continue;
+                ++shownFrames;
+                engine::ScreenRect r;
+                ASSERT_TRUE(engine::GetUiScreenRect(tip->node(), r));
+                for (const auto& b : controls) {
+                    const engine::ScreenRect cut = engine::Intersect(r, b);
+                    EXPECT_FALSE(cut.w > 0 && cut.h > 0) << tip->text->text << " covers a control, frame " << frame;
+                }
+            }
+        }
+        EXPECT_GT(shownFrames, 100) << "both tips were shown";
+    }
 }
 
 TEST(Buttons, SetEnableRebindsOnlyOnAChangeOfLook) {
@@ -67,9 +137,9 @@ TEST(Buttons, SetEnableRebindsOnlyOnAChangeOfLook) {
         engine::Color look;
     };
     const Row rows[] = {
-        {true, 'a', "L", white},   // already enabled: nothing bound, the layout's listener stays
-        {false, 'a', "a", grey},   // a disabled button still clicks
-        {false, 'b', "a", grey},   // already disabled: a stays bound
+        {true, 'a', "L", white},  // already enabled: nothing bound, the layout's listener stays
+        {false, 'a', "a", grey},  // a disabled button still clicks
+        {false, 'b', "a", grey},  // already disabled: a stays bound
         {true, 'c', "c", white},
     };
     for (const Row& r : rows) {
@@ -116,6 +186,60 @@ TEST(Popups, CloseControlIsTheFirstCloseInDepthFirstOrder) {
     f.Step();
     EXPECT_FALSE(alive.get());
     EXPECT_FALSE(f.m->isPause);
+}
+
+// The menu holds the field still for as long as it is open, whatever opens and closes over it:
+// the give-up question refused, another popup closed, a backdrop swapped under a curtain.
+TEST(Popups, MenuKeepsTheFieldPausedUntilItCloses) {
+    Field f;
+    CubeController* c = f.WaitFor("c1");
+    ASSERT_NE(c, nullptr);
+    f.m->mainView->OnSetting();
+    f.Step();
+    auto* menu = Field::View<Settings2View>();
+    ASSERT_NE(menu, nullptr);
+    auto stillUnderMenu = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(Field::View<Settings2View>(), menu);
+        const engine::Vec3 p = c->node()->position();
+        f.Step(300);
+        EXPECT_TRUE(f.m->isPause);
+        EXPECT_EQ(c->node()->position().y, p.y) << "the falling block stands still";
+    };
+    stillUnderMenu("menu open");
+
+    menu->button3->Click();
+    f.Step(5);
+    auto* box = Field::View<MessageBox>();
+    ASSERT_NE(box, nullptr);
+    box->cancel->Click();
+    f.Step();
+    EXPECT_EQ(Field::View<MessageBox>(), nullptr);
+    stillUnderMenu("give up refused");
+
+    auto* target = UiMgr::BuildView<TargetView>();
+    ASSERT_NE(target, nullptr);
+    f.Step(5);
+    UiBasePop::GetClose(target->node())->GetComponent<engine::Button>()->Click();
+    f.Step();
+    EXPECT_EQ(Field::View<TargetView>(), nullptr);
+    stillUnderMenu("a popup closed over the menu");
+
+    std::string other;
+    for (auto& t : DataMgr::Targets)
+        if (t->scene != f.m->mainView->curSceneName) other = t->scene;
+    ASSERT_FALSE(other.empty());
+    f.m->mainView->ChangeScene(other);
+    ASSERT_TRUE(
+        f.StepUntil([&] { return f.m->mainView->scene && f.m->mainView->scene->name == other + "(Clone)"; }, 600));
+    stillUnderMenu("backdrop swapped");
+
+    menu->button1->Click();
+    f.Step();
+    EXPECT_FALSE(f.m->isPause);
+    const float y = c->node()->position().y;
+    f.Step(30);
+    EXPECT_LT(c->node()->position().y, y) << "resumed: the block falls again";
 }
 
 TEST(Adapter, CameraSizeFollowsTheAspectRatio) {

@@ -166,8 +166,10 @@ public:
         if (!Load("Main")) return nullptr;
         Step(1);
         GameMgr* m = GameMgr::Instance;
-        if (!m) Fail("no play field manager");
-        else gd.player.surplus = 30;  // blocks enough for the stacking below, and a count like a long run's
+        if (!m)
+            Fail("no play field manager");
+        else
+            gd.player.surplus = 30;  // blocks enough for the stacking below, and a count like a long run's
         return m;
     }
 
@@ -383,13 +385,15 @@ void PlayScreens(Shots& s) {
              DangerMeteor::CreateStone(false);
              // Until the first is well inside the screen, before it reaches the tower.
              GameMgr* m = GameMgr::Instance;
-             s.StepUntil([&] {
-                 auto stones = HazardObjects<StoneTrigger>();
-                 const float cx = m->CameraNode() ? m->CameraNode()->position().x : 0;
-                 for (StoneTrigger* st : stones)
-                     if (std::fabs(st->node()->position().x - cx) < 3.5f) return true;
-                 return stones.empty();
-             }, 4.0f);
+             s.StepUntil(
+                 [&] {
+                     auto stones = HazardObjects<StoneTrigger>();
+                     const float cx = m->CameraNode() ? m->CameraNode()->position().x : 0;
+                     for (StoneTrigger* st : stones)
+                         if (std::fabs(st->node()->position().x - cx) < 3.5f) return true;
+                     return stones.empty();
+                 },
+                 4.0f);
          }},
         {"25_hazard_star_ray", kScene5, "rays2_3",
          [](Shots& s) {
@@ -432,8 +436,9 @@ void PlayScreens(Shots& s) {
 }
 
 void RunScreens(Shots& s) {
-    if (!s.WantAny({"30_tip", "31_loading_curtain", "32_target", "33_help", "34_menu", "35_settings_in_play", "36_sos",
-                    "37_reward_choice", "38_game_over", "39_result", "40_share_result", "41_title_with_tower"}))
+    if (!s.WantAny({"30_tip", "31_loading_curtain", "32_target", "33_help", "34_menu", "34_menu_with_tip",
+                    "35_settings_in_play", "36_sos", "37_reward_choice", "38_game_over", "39_result", "40_share_result",
+                    "41_title_with_tower"}))
         return;
     GameMgr* m = s.StartRun(kScene1, 2400);
     if (!m) return;
@@ -468,6 +473,11 @@ void RunScreens(Shots& s) {
         s.CloseView(help);
     }
     if (auto* menu = s.Open<Settings2View>("34_menu")) {
+        // A reward tip over the menu rises clear of its buttons.
+        UiMgr::Instance->Tips.push_back(Loc::Get("获得砖块+") + "11");
+        s.Wait(0.85f);
+        s.Shot("34_menu_with_tip");
+        s.ClearTips();
         s.CloseView(menu);
         s.CloseView(s.Open<SettingsView>("35_settings_in_play"));
     }
@@ -476,8 +486,10 @@ void RunScreens(Shots& s) {
     // A target reached: the reward choice.
     m->OnNextTarget();
     s.Wait(kSettle);
-    if (Shots::View<RewardView>()) s.Shot("37_reward_choice");
-    else s.Fail("no reward choice opened");
+    if (Shots::View<RewardView>())
+        s.Shot("37_reward_choice");
+    else
+        s.Fail("no reward choice opened");
     if (auto* r = Shots::View<RewardView>()) {
         if (auto cb = r->callback) cb();
         r->Close();
@@ -525,10 +537,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (a == "--lang") lang = value();
-        else if (a == "--out") out = value();
-        else if (a == "--only") only = value();
-        else if (a == "--assets") assets = value();
+        if (a == "--lang")
+            lang = value();
+        else if (a == "--out")
+            out = value();
+        else if (a == "--only")
+            only = value();
+        else if (a == "--assets")
+            assets = value();
         else {
             std::fprintf(stderr, "usage: shots --lang zh-CN|en-US --out DIR [--only NAME-PART] [--assets DIR]\n");
             return 2;
@@ -549,7 +565,8 @@ int main(int argc, char** argv) {
         TitleScreens(s);
         PlayScreens(s);
         RunScreens(s);
-        std::printf("%s: %d screenshots in %d frames, %d problems\n", lang.c_str(), s.written(), s.frames(), s.failures());
+        std::printf("%s: %d screenshots in %d frames, %d problems\n", lang.c_str(), s.written(), s.frames(),
+                    s.failures());
         rc = s.failures() == 0 ? 0 : 1;
     }
     SDL_Quit();
