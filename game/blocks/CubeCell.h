@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "game/common/OrderedMap.h"
 #include "game/config/DataBase.h"
 
@@ -15,7 +16,12 @@ class CubeCell : public engine::Component {
 public:
     OrderedMap<int32_t, float> Cells;
     int index = 1;
-    void Init(const CubeData& data) { Cells = data.dir; }
+    // The middle of the cells' bounding box in the block's own units. The block's pivot is the
+    // centre of cell (0,0), so a block of even width or height has its middle half a cell off.
+    engine::Vec2 middle;
+    void Init(const CubeData& data);
+    // Under the cells' middle at the block's own height: where the drop guide stands.
+    engine::Vec3 GuidePosition() const;
     float GetCell() const { return Cells.GetOr(index, 0.0f); }
     // The key change of one +90 degree turn: 1 -> 4 -> 3 -> 2 -> 1.
     void Next() {

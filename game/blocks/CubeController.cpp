@@ -74,7 +74,7 @@ void CubeController::Awake() {
 void CubeController::Init(std::shared_ptr<const CubeData> d) {
     data = std::move(d);
     if (!cell) cell = node()->GetComponent<CubeCell>();
-    if (cell && data) cell->Cells = data->dir;
+    if (cell && data) cell->Init(*data);
 }
 
 void CubeController::SetConstraints(int c) {
@@ -171,7 +171,7 @@ void CubeController::Update() {
         while (_trail.size() > 2 && now - _trail[1].first >= kLandingLookBack) _trail.pop_front();
         Vec3 np{p.x, p.y - dt * mgr->curTarget->DownSpeed * static_cast<float>(speed), p.z};
         node()->SetPosition(np);
-        if (engine::Node* guide = mgr->target.get()) guide->SetPosition(np);
+        if (engine::Node* guide = mgr->target.get()) guide->SetPosition(cell ? cell->GuidePosition() : np);
         // A block that has passed the tower by (or left the view) is let go at once, so the
         // next one comes instead of a long wait while it sinks to the static line.
         if (mgr->CanStillLand(*this)) {

@@ -1,5 +1,7 @@
 #include "game/hazards/WindTrigger.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Node.h"
 #include "engine/core/PropReader.h"
@@ -29,10 +31,15 @@ void WindTrigger::Init(engine::Vec3 d) {
 }
 
 void WindTrigger::OnTriggerBodies2D(engine::Collider2D*, const std::vector<engine::Rigidbody2D*>& bodies) {
-    if (force == 0) return;
-    const engine::Vec2 push = dir.xy() * force;
-    for (engine::Rigidbody2D* body : bodies)
-        if (!body->node()->isDestroying()) body->AddForce(push);
+    if (force <= 0) return;
+    const engine::Vec2 d = dir.xy();
+    const float accel = Acceleration(), top = TopSpeed();
+    for (engine::Rigidbody2D* body : bodies) {
+        if (body->node()->isDestroying()) continue;
+        // Full push at rest, none once the body goes as fast as the wind.
+        const float left = std::clamp(1.0f - engine::Vec2::Dot(body->velocity(), d) / top, 0.0f, 1.0f);
+        if (left > 0) body->AddForce(d * (accel * body->mass() * left));
+    }
 }
 
 void WindTrigger::Update() {

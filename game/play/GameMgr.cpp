@@ -16,6 +16,7 @@
 #include "game/blocks/CubeController.h"
 #include "game/blocks/TouchPanel.h"
 #include "game/common/Localization.h"
+#include "game/common/Utils.h"
 #include "game/config/DataMgr.h"
 #include "game/hazards/BeamTrigger.h"
 #include "game/hazards/DangerController.h"
@@ -89,10 +90,7 @@ void GameMgr::Awake() {
     _isOnNext = false;
 }
 
-std::string FormatSize(float size) {
-    double cut = std::trunc(static_cast<double>(size) * 100.0) / 100.0;
-    return fmt::format("{}", static_cast<float>(cut));
-}
+std::string FormatSize(float size) { return Utils::ShownNumber(Utils::DecimalValue(size), 2); }
 
 void GameMgr::ShowSize() {
     if (!sizeView) return;

@@ -202,7 +202,7 @@ private:
     std::vector<float> _materialFriction;
 };
 
-// Shown size: cut to two decimals, shortest decimal form.
+// Shown size: its decimal value cut to two decimals, shortest form.
 std::string FormatSize(float size);
 
 }  // namespace game

@@ -103,8 +103,30 @@ void GameMgr::CreateCubeDelay() {
     }
 }
 
+namespace {
+// A next block that cannot be built is chosen anew this often, then an ordinary one is tried.
+constexpr int kSpawnRetries = 3;
+
+CubeController* BuildNext(GameMgr& m, const NextCubeData& next) {
+    if (!next.data) return nullptr;
+    if (next.type == -1) return GameMgr::Create2(*next.data, next.color);
+    CubeController* block = GameMgr::Create(*next.data, next.color, m.cubes.get());
+    if (block) {
+        block->cubeType = next.type;
+        block->colorStr = next.color;
+    }
+    return block;
+}
+
+std::string WhatWasMissing(const NextCubeData& next) {
+    if (next.type == -1) return "Prefabs/Group2/" + next.color;
+    return next.data ? next.data->Number : std::string("no block type");
+}
+}  // namespace
+
 CubeController* GameMgr::CreateCubeObj() {
     auto& p = DataMgr::GameData->player;
+    const int paidByItem = p.nextCube;
     if (p.nextCube != 0) {
         p.nextCube = 0;
     } else {
@@ -117,18 +139,20 @@ CubeController* GameMgr::CreateCubeObj() {
             return nullptr;
         }
     }
-    CubeController* block = nullptr;
-    if (nextCubeData->type == -1) {
-        block = Create2(*nextCubeData->data, nextCubeData->color);
-    } else {
-        block = Create(*nextCubeData->data, nextCubeData->color, cubes.get());
-        if (block) {
-            block->cubeType = nextCubeData->type;
-            block->colorStr = nextCubeData->color;
-        }
+    // A block that cannot be built must not stall the run: choose again, and at last an
+    // ordinary block; only when even that fails is the block handed back and the spawn retried.
+    CubeController* block = BuildNext(*this, *nextCubeData);
+    for (int attempt = 1; !block && attempt <= kSpawnRetries + 1; ++attempt) {
+        engine::Log::Error("Spawn failed: {} could not be built; choosing another block",
+                           WhatWasMissing(*nextCubeData));
+        nextCubeData = GetNextCubeData(attempt <= kSpawnRetries ? nextCubeData->type : 0);
+        block = BuildNext(*this, *nextCubeData);
     }
     if (!block) {
-        engine::Log::Error("Spawn failed: no block for {}", nextCubeData->data ? nextCubeData->data->Number : "?");
+        engine::Log::Error("Spawn failed: {} could not be built; trying again", WhatWasMissing(*nextCubeData));
+        if (paidByItem != 0) p.nextCube = paidByItem;
+        else p.surplus += 1;
+        _isCreateCube = true;
         return nullptr;
     }
     block->SetDir(nextCubeData->dir);
@@ -214,9 +238,15 @@ std::unique_ptr<NextCubeData> GameMgr::GetNextCubeData(int type) {
 
 void GameMgr::ResetNextCubeData(std::shared_ptr<const CubeData> data) {
     if (!nextCubeData || !data) return;
-    nextCubeData->data = data;
-    nextCubeData->color = data->Color;
-    ShowCubeView(*data, nextCubeData->color, nextCubeData->dir);
+    NextCubeData& next = *nextCubeData;
+    if (next.type == -1) {
+        // An irregular block keeps its shape: its colour names its resource.
+        ShowCubeView2(next.data.get(), next.color, next.dir);
+        return;
+    }
+    next.data = data;
+    next.color = next.type == 1 ? "金" : (next.type == 2 ? "果冻" : data->Color);
+    ShowCubeView(*data, next.color, next.dir);
 }
 
 bool GameMgr::ResetNextCubeData(int type, const std::string& color) {

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "game/common/Localization.h"
+#include "game/common/Utils.h"
 #include "game/config/DataMgr.h"
 #include "game/config/RewardLimit.h"
 #include "game/host/MusicMgr.h"
@@ -55,7 +56,7 @@ void RewardView::Deserialize(engine::PropReader& r) {
     r.Read("spacing", spacing);
 }
 
-std::string RewardView::PerText(float per) { return fmt::format("{}", per * 100.0f); }
+std::string RewardView::PerText(float per) { return Utils::ShownNumber(Utils::DecimalValue(per) * 100.0, 2); }
 
 void RewardView::Init(const std::vector<std::shared_ptr<const Reward2Data>>& list, std::function<void()> func) {
     const TargetData* target = GameMgr::Instance ? GameMgr::Instance->curTarget.get() : nullptr;

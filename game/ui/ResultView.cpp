@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/common/Localization.h"
+#include "game/common/Utils.h"
 #include "game/config/DataMgr.h"
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
@@ -30,7 +31,9 @@ void ResultView::Deserialize(engine::PropReader& r) {
 }
 
 int ResultView::RewardGold(int rewardGold) {
-    return static_cast<int>((DataMgr::UpgradeBonus("r3_8") + 1.0f) * static_cast<float>(rewardGold));
+    // 1.3f * 180 is 233.99998: work from the bonus's decimal value.
+    const double per = Utils::DecimalValue(DataMgr::UpgradeBonus("r3_8") + 1.0f);
+    return static_cast<int>(Utils::CutDecimal(per * rewardGold, 0));
 }
 
 void ResultView::OnInit() {

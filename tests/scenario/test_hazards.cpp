@@ -21,6 +21,7 @@
 #include "game/blocks/CubeController.h"
 #include "game/blocks/TouchPanel.h"
 #include "game/config/DataMgr.h"
+#include "game/config/JsonDataMgr.h"
 #include "game/hazards/BeamTrigger.h"
 #include "game/hazards/CloudView.h"
 #include "game/hazards/DangerCloud.h"
@@ -379,6 +380,14 @@ TEST(Clouds, BlockUnderACloudThatGoesIsOutOfIt) {
 // ------------------------------------------------------------------------------------------
 // Fields
 
+// Sideways speed along the wind after `steps` physics steps from v0: the same push for every
+// body, fading as the body nears the wind's speed.
+float WindSpeedAfter(const WindTrigger& w, float v0, int steps) {
+    float v = v0;
+    for (int i = 0; i < steps; ++i) v += w.Acceleration() * std::clamp(1 - v / w.TopSpeed(), 0.0f, 1.0f) * kStep;
+    return v;
+}
+
 TEST(Fields, WindPushesEveryBodyEveryStepAndShowsItsEffect) {
     Field fx;
     fx.Quiet();
@@ -402,7 +411,7 @@ TEST(Fields, WindPushesEveryBodyEveryStepAndShowsItsEffect) {
         fx.Step(2);  // made, then in the area
         const float v0 = ball->velocity().x;
         fx.Step(5);
-        EXPECT_NEAR(ball->velocity().x - v0, dir * 6 / ball->mass() * 5 * kStep, 1e-3f);
+        EXPECT_NEAR(ball->velocity().x * dir, WindSpeedAfter(*w, v0 * dir, 5), 1e-3f);
         EXPECT_FLOAT_EQ(frozen->body->velocity().x, 0) << "a frozen block does not move";
         engine::Destroy(ball->node());
         engine::Destroy(frozen->node());
@@ -437,9 +446,114 @@ TEST(Fields, WindPushesOnceAStepThroughHundredsOfBodiesComingAndGoing) {
         for (auto* b : balls) v0.push_back(b->velocity().x);
         fx.Step(3);
         for (size_t i = 0; i < balls.size(); ++i)
-            EXPECT_NEAR(balls[i]->velocity().x - v0[i], 6 / balls[i]->mass() * 3 * kStep, 1e-3f) << i;
+            EXPECT_NEAR(balls[i]->velocity().x, WindSpeedAfter(*w, v0[i], 3), 1e-3f) << i;
         for (auto* b : balls) engine::Destroy(b->node());
         fx.Step(1);
+    }
+}
+
+// A breeze, not a shove: small and large blocks alike get the same push, a landed block on
+// a frozen one stays put under the strongest wind, and the wind's speed caps the drift.
+TEST(Fields, WindGivesEveryBlockTheSameAccelerationAndLeavesLandedBlocksInPlace) {
+    Field fx;
+    fx.Quiet();
+    fx.Set({"wind_5_3"});  // the strongest shipped wind
+    WindTrigger* w = fx.m->wind.get();
+    w->Init({1, 0, 0});
+    const Vec3 c = fx.Camera();
+    // Free blocks without gravity: one shrunk, one grown, one of another shape.
+    struct Case {
+        const char* cube;
+        float scale;
+    };
+    std::vector<CubeController*> blocks;
+    float x = c.x - 8;
+    for (Case k : {Case{"cube_1_1", 0.8f}, Case{"cube_1_1", 2.0f}, Case{"cube_4_7", 1.66f}}) {
+        auto data = DataMgr::GetCubeData(k.cube);
+        CubeController* b = GameMgr::Create(*data, data->Color, fx.m->cubes.get());
+        b->isDead = true;
+        b->node()->SetLocalScale(b->node()->localScale() * k.scale);
+        b->node()->SetPosition({x, c.y + 4, 0});
+        b->SetConstraints(kFreezeNothing);
+        b->body->SetGravityScale(0);
+        blocks.push_back(b);
+        x += 5;
+    }
+    fx.Step(2);
+    std::vector<float> v0;
+    for (auto* b : blocks) v0.push_back(b->body->velocity().x);
+    fx.Step(5);
+    ASSERT_GT(blocks[1]->body->mass(), 5 * blocks[0]->body->mass());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const float dv = blocks[i]->body->velocity().x - v0[i];
+        EXPECT_NEAR(dv, WindSpeedAfter(*w, v0[i], 5) - v0[i], 0.02f * dv) << i;
+        EXPECT_NEAR(dv, blocks[0]->body->velocity().x - v0[0], 0.02f * dv) << i << ": same push whatever the size";
+    }
+    // Long in the wind, no block goes faster than the wind itself.
+    fx.Step(150);
+    for (auto* b : blocks) EXPECT_LE(b->body->velocity().x, w->TopSpeed() * 1.001f);
+
+    // A small block resting on a frozen one stays where it landed.
+    CubeController* floor = fx.Place({c.x, c.y - 6, 0});
+    auto data = DataMgr::GetCubeData("cube_1_1");
+    CubeController* small = GameMgr::Create(*data, data->Color, fx.m->cubes.get());
+    small->isDead = true;
+    small->node()->SetLocalScale(small->node()->localScale() * 0.8f);
+    small->node()->SetPosition({c.x, floor->col2D->bounds().max.y + 0.3f, 0});
+    small->SetConstraints(kFreezeNothing);
+    fx.Step(50);  // settle
+    const float settled = small->node()->position().x;
+    fx.Step(150);
+    EXPECT_NEAR(small->node()->position().x, settled, 0.05f) << "friction holds it against the wind";
+}
+
+// The falling block under the strongest shipped wind, at the slowest fall that wind ships with:
+// it drifts a few units over its fall, slowly enough that dragging keeps it on course.
+TEST(Fields, FallingBlockDriftsABoundedDistanceUnderTheStrongestWind) {
+    for (float scale : {1.0f, 1.66f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        Field fx;  // loads the configuration
+        std::shared_ptr<const DangerData> strongest;
+        for (auto& d : JsonDataMgr::GetDatum<DangerData>())
+            if (d->Type == "wind" && (!strongest || d->num.GetOr("num1", 0) > strongest->num.GetOr("num1", 0)))
+                strongest = d;
+        ASSERT_TRUE(strongest);
+        float speed = 0;
+        for (auto& t : DataMgr::Targets)
+            for (auto& [k, number] : t->danger)
+                if (number == strongest->Number && (speed == 0 || t->DownSpeed < speed)) speed = t->DownSpeed;
+        ASSERT_GT(speed, 0) << strongest->Number << " is on no target";
+        fx.Set({strongest->Number});
+        fx.m->wind->Init({1, 0, 0});
+        auto target = std::make_shared<TargetData>(*fx.m->curTarget);
+        target->DownSpeed = speed;
+        target->Num = target->Num1 = 100000;
+        fx.m->curTarget = target;
+        DataMgr::GameData->player.scale = scale;
+        fx.m->nextCubeData = std::make_unique<NextCubeData>(0, DataMgr::GetCubeData("cube_1_1"), "红", 1);
+        // The tower's top where the camera keeps it, 4 below the camera, wide enough to land on.
+        const Vec3 cam = fx.Camera();
+        CubeController* top = fx.Place({cam.x, cam.y - 4, 0});
+        top->node()->SetLocalScale({8, 2, 1});
+        fx.m->CalcHeight();
+        fx.f.StepUntil([&] { return fx.m->cubes->FindChild("c1") != nullptr; }, 100, kTick);
+        engine::Node* n = fx.m->cubes->FindChild("c1");
+        ASSERT_NE(n, nullptr);
+        auto* c = n->GetComponent<CubeController>();
+        const float x0 = c->node()->position().x;
+        float fastest = 0;
+        ASSERT_TRUE(fx.f.StepUntil(
+            [&] {
+                fastest = std::max(fastest, std::fabs(c->body->velocity().x));
+                return c->isDead;
+            },
+            2000, kTick))
+            << "lands on the tower";
+        const float drift = c->node()->position().x - x0;
+        EXPECT_GT(drift, 1.0f) << "still a hazard";
+        EXPECT_LT(drift, 5.0f);
+        // A drag step moves the falling block up to 0.5: far more than the wind per frame.
+        EXPECT_LT(fastest * kTick, 0.05f);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -10,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiLayout.h"
 #include "game/blocks/CubeCell.h"
@@ -91,6 +93,142 @@ TEST(Spawning, ItemPaidSpawnKeepsBudgetAndSpentBudgetEndsInGameOver) {
     EXPECT_EQ(f.player().surplus, -1) << "no further attempt while the dialog is open";
     EXPECT_EQ(f.Block("c3"), nullptr);
     EXPECT_TRUE(f.m->_isCreateCube) << "the spawn is tried again once the field runs";
+}
+
+// A change of target redraws the waiting block at the new level; its kind keeps its own look:
+// an irregular block its shape and picture, gold and jelly their folders. The spawn then
+// makes exactly that block.
+TEST(Spawning, RedrawnWaitingBlockKeepsItsKindAndSpawnsAsShown) {
+    struct Case {
+        int type;
+        const char* cube;
+        const char* color;       // as chosen
+        const char* colorAfter;  // after the redraw; empty: the new block type's own colour
+    } cases[] = {
+        {-1, "cube_6_2", "2", "2"},
+        {kGold, "cube_1_1", "金", "金"},
+        {kJelly, "cube_1_1", "果冻", "果冻"},
+        {kOrdinary, "cube_1_1", "红", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Field f;
+        CubeController* c1 = f.WaitFor("c1");
+        ASSERT_NE(c1, nullptr);
+        f.m->nextCubeData = std::make_unique<NextCubeData>(c.type, DataMgr::GetCubeData(c.cube), c.color, 2);
+        auto level3 = DataMgr::GetCubeData(3);
+        ASSERT_NE(level3, nullptr);
+        f.m->ResetNextCubeData(level3);  // as a new target or the complex reward does
+        const NextCubeData& next = *f.m->nextCubeData;
+        const std::string want = *c.colorAfter ? c.colorAfter : level3->Color;
+        EXPECT_EQ(next.type, c.type);
+        EXPECT_EQ(next.color, want);
+        EXPECT_EQ(next.data->Number, c.type == -1 ? std::string(c.cube) : level3->Number);
+        // The preview shows the same pictures.
+        engine::Node* preview = f.m->_curCubeImage.get();
+        ASSERT_NE(preview, nullptr);
+        ASSERT_GT(preview->childCount(), 0u);
+        const std::string folder = c.type == -1 ? "Images/多边形/" + want : "Images/" + want + "/";
+        for (size_t i = 0; i < preview->childCount(); ++i) {
+            auto* im = preview->GetChild(i)->GetComponent<engine::Image>();
+            ASSERT_NE(im, nullptr);
+            EXPECT_EQ(im->sprite().rfind(folder, 0), 0u) << im->sprite();
+        }
+        ASSERT_TRUE(f.Land(c1));
+        CubeController* c2 = f.WaitFor("c2", 40);
+        ASSERT_NE(c2, nullptr) << "the run goes on";
+        EXPECT_EQ(c2->cubeType, c.type);
+        if (c.type != -1) EXPECT_EQ(c2->colorStr, want);
+    }
+}
+
+// The shapes' resources live with the assets; a next block whose resource is missing is
+// chosen again (its kind first, then an ordinary block) and the spawn charges one block.
+class AssetsWithoutIrregularBlocks {
+public:
+    AssetsWithoutIrregularBlocks() {
+        namespace fs = std::filesystem;
+        const fs::path src = testing_support::RepoAssets();
+        for (auto& e : fs::directory_iterator(src))
+            if (e.path().filename() != "Prefabs")
+                fs::create_directory_symlink(e.path(), _dir.path() / e.path().filename());
+        fs::create_directories(_dir.path() / "Prefabs");
+        for (auto& e : fs::directory_iterator(src / "Prefabs")) {
+            if (e.path().filename() == "Group2") continue;
+            if (e.is_directory())
+                fs::create_directory_symlink(e.path(), _dir.path() / "Prefabs" / e.path().filename());
+            else
+                fs::create_symlink(e.path(), _dir.path() / "Prefabs" / e.path().filename());
+        }
+    }
+    std::string path() const { return _dir.path().string(); }
+
+private:
+    testing_support::TempDir _dir;
+};
+
+TEST(Spawning, NextBlockThatCannotBeBuiltIsChosenAgainAndTheRunGoesOn) {
+    struct Case {
+        bool irregularShipped;
+        const char* color;  // the next block's resource name
+        int kindMade;
+    } cases[] = {
+        {true, "青", -1},         // an ordinary colour on an irregular block: another irregular one
+        {false, "1", kOrdinary},  // no irregular block can be made: an ordinary one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.color);
+        AssetsWithoutIrregularBlocks without;
+        testing_support::GameFixture g(c.irregularShipped ? "" : without.path(), 7);
+        DataMgr::GameData->Init();
+        DataMgr::GameData->isShowHelp = true;
+        ASSERT_TRUE(g.Load("Main"));
+        g.Step(1, kDt);
+        GameMgr* m = GameMgr::Instance;
+        ASSERT_TRUE(g.StepUntil([&] { return m->cubes->FindChild("c1") != nullptr; }, 40, kDt));
+        auto& p = DataMgr::GameData->player;
+        const int before = p.surplus;
+        m->nextCubeData = std::make_unique<NextCubeData>(-1, DataMgr::GetCubeData("cube_6_1"), c.color, 1);
+        engine::Log::ClearRecent();
+        m->_isCreate = true;  // the spawn as the frame loop carries it out
+        m->CreateCubeDelay();
+        EXPECT_TRUE(engine::Log::RecentContains(std::string("Prefabs/Group2/") + c.color))
+            << "the log names what is missing";
+        engine::Node* c2 = m->cubes->FindChild("c2");
+        ASSERT_NE(c2, nullptr) << "a block came";
+        EXPECT_EQ(c2->GetComponent<CubeController>()->cubeType, c.kindMade);
+        EXPECT_EQ(TouchPanel::Instance->cube.get(), c2->GetComponent<CubeController>());
+        EXPECT_EQ(p.surplus, before - 1) << "one block for one spawn";
+        EXPECT_FALSE(m->_isCreate) << "the next spawn can be requested";
+        ASSERT_NE(m->nextCubeData, nullptr);
+    }
+}
+
+// The drop guide stands under the falling block's cells in every rotation, also when the
+// block's pivot (the centre of cell (0,0)) is not the middle of its cells.
+TEST(DropGuide, SpansTheBlocksColumnsInEveryRotation) {
+    // Even width; odd width and even height; an L of two by two.
+    for (const char* cube : {"cube_1_1", "cube_2_3", "cube_1_5"}) {
+        SCOPED_TRACE(cube);
+        Field f;
+        auto data = DataMgr::GetCubeData(cube);
+        f.m->nextCubeData = std::make_unique<NextCubeData>(kOrdinary, data, data->Color, 1);
+        CubeController* c1 = f.WaitFor("c1");
+        ASSERT_NE(c1, nullptr);
+        auto* guide = f.m->target->GetComponent<engine::SpriteRenderer>();
+        ASSERT_NE(guide, nullptr);
+        for (int turn = 0; turn < 4; ++turn) {
+            SCOPED_TRACE(c1->cell->index);
+            f.Step(1);
+            const engine::Rect2 block = c1->col2D->bounds();
+            // The guide picture is one width factor wide per world unit of block scale.
+            const float half = f.m->target->lossyScale().x * guide->spriteSize().x / 2;
+            const float x = f.m->target->position().x;
+            EXPECT_NEAR(x - half, block.min.x, 1e-3f);
+            EXPECT_NEAR(x + half, block.max.x, 1e-3f);
+            c1->SetRot();
+        }
+    }
 }
 
 // No float displacement measures exactly 60 (or 120, -60, -120) degrees with the panel's
