@@ -47,8 +47,9 @@ void GameMgr::CalcHeight() {
         engine::Animator::PlayOn(height2View.get(), "add");
     // Sizes doubled without end (the "1" key) reach infinity: keep the count whole and in range.
     if (!std::isfinite(newH)) newH = oldH;
-    newH = std::clamp(std::ceil(newH), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
-    p.curHeight = static_cast<int32_t>(newH);
+    // Never below the ground.
+    newH = std::clamp(std::ceil(newH), 0.0, static_cast<double>(INT32_MAX));
+    p.curHeight = static_cast<int64_t>(newH);
     lastY += dy;
     auto& climb = ClimbStats::Get();
     if (top->node()->name != "base(Clone)") climb.landedInRun = true;
