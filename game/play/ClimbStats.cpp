@@ -35,6 +35,7 @@ nlohmann::ordered_json ClimbStats::ToJson() const {
     j["towerVanished"] = towerVanished;
     j["largestRiseCells"] = largestRiseCells;
     j["spawns"] = spawns;
+    j["lastTargetSeconds"] = lastTargetSeconds;
     return j;
 }
 

@@ -16,6 +16,8 @@ struct ClimbStats {
     int towerVanished = 0;
     double largestRiseCells = 0;
     long spawns = 0;
+    double seconds = 0;             // game time in play
+    double lastTargetSeconds = -1;  // when the last target became the current one
 
     // Per run.
     bool landedInRun = false;

@@ -127,6 +127,7 @@ void GameMgr::Start() {
 
 void GameMgr::TrackClimb(float dt) {
     auto& climb = ClimbStats::Get();
+    climb.seconds += dt;
     const CubeController* falling = TouchPanel::Instance ? TouchPanel::Instance->cube.get() : nullptr;
     bool popup = false;
     if (UiMgr* ui = UiMgr::Instance)

@@ -187,7 +187,9 @@ void GameMgr::NextTarget() {
     p.targetIndexPre = t < 0 ? 0 : t;
     t = std::min(t + 1, static_cast<int>(DataMgr::Targets.size()) - 1);
     p.targetIndex = t;
-    ClimbStats::Get().highestTargetIndex = std::max(ClimbStats::Get().highestTargetIndex, t);
+    auto& climb = ClimbStats::Get();
+    climb.highestTargetIndex = std::max(climb.highestTargetIndex, t);
+    if (t == static_cast<int>(DataMgr::Targets.size()) - 1 && climb.lastTargetSeconds < 0) climb.lastTargetSeconds = climb.seconds;
     curTarget = DataMgr::Targets[static_cast<size_t>(p.targetIndex)];
     preTarget = DataMgr::Targets[static_cast<size_t>(p.targetIndexPre)];
     dangerController->Set(curTarget->danger);
