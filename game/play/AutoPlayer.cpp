@@ -175,8 +175,8 @@ bool AutoPlayer::AnswerPopup() {
 void AutoPlayer::PlayBlock(CubeController* c) {
     engine::Input& in = *engine::Input::Current();
     _counted = false;
-    if (_block != c) {
-        _block = c;
+    if (_block != c->instanceId()) {
+        _block = c->instanceId();
         _blockStage = 0;
         _tries = 0;
         _patience = 0;

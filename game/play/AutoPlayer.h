@@ -39,7 +39,7 @@ private:
 
     std::deque<Step> _steps;
     int _patience = 0;       // frames a screen has been shown before the bot answers it
-    const void* _block = nullptr;  // the falling block being worked on
+    uint64_t _block = 0;     // the falling block being worked on (by id: a new one may reuse an address)
     int _blockStage = 0;
     int _tries = 0;
     int _runsLeft = 1;       // 0: endless
