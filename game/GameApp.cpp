@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -118,6 +119,39 @@ void AddToReport(void* reportPtr) {
     }
     report["save"] = saved;
     AddHazardsToReport(&report);
+    // Same seed and frame time: same hash.
+    if (engine::Engine* e = engine::Engine::Current()) report["stateHash"] = fmt::format("{:016x}", StateHash(*e));
+}
+
+uint64_t StateHash(engine::Engine& e) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto mixFloat = [&mix](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        mix(&bits, sizeof bits);
+    };
+    const uint64_t draw = e.random().Fingerprint();
+    mix(&draw, sizeof draw);
+    mix(e.scenes().activeName().data(), e.scenes().activeName().size());
+    auto walk = [&](engine::Node* root) {
+        if (!root) return;
+        root->Walk([&](engine::Node* n) {
+            mix(n->name.data(), n->name.size());
+            const bool on = n->activeSelf();
+            mix(&on, sizeof on);
+            const engine::Vec3 p = n->localPosition();
+            mixFloat(p.x);
+            mixFloat(p.y);
+            mixFloat(n->localEulerAngles().z);
+        });
+    };
+    if (engine::Scene* s = e.scenes().active()) walk(s->root());
+    walk(e.scenes().survivorsRoot());
+    return h;
 }
 
 void Shutdown() {}

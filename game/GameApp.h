@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -22,6 +23,9 @@ void Init(engine::Engine& e, const AppConfig& cfg);
 int CheckDataCommand();
 // Adds the game's state to the run report; `report` is an nlohmann::ordered_json object.
 void AddToReport(void* report);
+// A hash of what a run has come to (the scene's nodes with their places, the random source):
+// two runs with the same seed and frame time must agree on it frame by frame.
+uint64_t StateHash(engine::Engine& e);
 void Shutdown();
 
 }  // namespace game

@@ -15,6 +15,12 @@ public:
     int Int(int a, int b);
     // Uniform float in [0, 1], both included.
     float Value() { return Float(0.0f, 1.0f); }
+    // Where the sequence stands (the next draw, without taking it): runs that should be equal
+    // compare this.
+    uint64_t Fingerprint() const {
+        std::mt19937_64 copy = _rng;
+        return copy();
+    }
 
 private:
     std::mt19937_64 _rng;

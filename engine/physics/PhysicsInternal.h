@@ -172,6 +172,9 @@ private:
     void UpdateAxisList(Rigidbody2D* rb);
     void PullTransform(LinkSlot& slot);
     void CheckJoints(float dt);
+    // Awake bodies out past the world's bound, or with non-finite motion: disabled and their
+    // nodes destroyed.
+    void DropLostBodies();
     void EvaluateTriggers();
     void EvaluateTriggerGroup(size_t first, size_t last, bool carry);
     void UpdateTriggerShapes(Collider2D* c, TriggerState& ts);
@@ -200,6 +203,8 @@ private:
     std::vector<Rigidbody2D*> _axisFrozen;  // x or y frozen, not all
     std::vector<Collider2D*> _triggers;
     std::vector<FixedJoint2D*> _joints;  // live joints with a finite limit
+    std::vector<BodyLink*> _lost;        // this step's bodies out of the world
+    bool _saidScale = false;             // a refused scale was logged
     std::vector<Ref<Rigidbody2D>> _pendingForces;  // forces waiting for their body's fixtures
     std::vector<Ref<Rigidbody2D>> _moved;          // awake after a step of this frame
     uint64_t _movedFrame = ~0ull;

@@ -63,6 +63,18 @@ namespace {
 // Contacts that our own rebuild cut get this many steps to come back before they count as ended.
 constexpr int kHoldSteps = 4;
 
+// How far a body may go before it counts as lost (flung out by a solver blow-up): far beyond
+// any play, well inside where Box2D's float arithmetic still holds.
+constexpr float kWorldBound = 1e5f;
+// World scales a shape is built at; outside, Box2D's sums lose their footing (huge masses and
+// forces, then non-finite places).
+constexpr float kMinShapeScale = 1e-3f, kMaxShapeScale = 1e3f;
+// Bodies whose masses differ more than this are not welded: the solver cannot hold them and
+// answers with forces in the millions.
+constexpr float kMaxWeldMassRatio = 100.0f;
+
+bool SaneScale(float s) { return std::fabs(s) >= kMinShapeScale && std::fabs(s) <= kMaxShapeScale; }
+
 b2Vec2 B(Vec2 v) { return {v.x, v.y}; }
 Vec2 V(const b2Vec2& v) { return {v.x, v.y}; }
 
@@ -592,6 +604,18 @@ void World::DropFixtures(Collider2D* c, bool hold) {
 
 void World::BuildFixtures(Collider2D* c, BodyLink& link) {
     const auto& pieces = c->pieces();
+    if (const Vec3 ws = c->node()->lossyScale(); !SaneScale(ws.x) || !SaneScale(ws.y)) {
+        // Refused: the collider stays in the world without a shape (a block that has none falls away).
+        if (!_saidScale) {
+            _saidScale = true;
+            Log::Error("Physics: {} is scaled {} x {}, outside {} to {}; its shapes are not built (said once)",
+                       c->node()->Path(), ws.x, ws.y, kMinShapeScale, kMaxShapeScale);
+        }
+        link.colliders.push_back(c);
+        c->_attached = &link;
+        if (_stepFlush) MarkChanged(link);
+        return;
+    }
     const b2Transform& xf = link.body->GetTransform();
     Affine2 toFrame = WorldToFrame(V(xf.p), xf.q.GetAngle()) * NodeToWorld(*c->node());
     PhysicsMaterial2D mat = c->_material ? *c->_material
@@ -770,6 +794,16 @@ void World::SyncJoint(FixedJoint2D* j) {
     }
     b2Body* self = own->_link.body;
     if (!self || !other || other == self) return;
+    if (self->GetType() == b2_dynamicBody && other->GetType() == b2_dynamicBody) {
+        // (A frozen or static partner holds whatever hangs on it, like the ground.)
+        const float ma = self->GetMass(), mb = other->GetMass();
+        if (!(std::min(ma, mb) > 0) || std::max(ma, mb) > kMaxWeldMassRatio * std::min(ma, mb)) {
+            Log::Debug("FixedJoint2D on {} not made: masses {} and {} are too far apart", j->node()->Path(), ma, mb);
+            j->_broken = true;
+            _engine.Destroy(j);
+            return;
+        }
+    }
     b2WeldJointDef jd;
     jd.Initialize(self, other, self->GetPosition());
     jd.collideConnected = false;
@@ -945,6 +979,7 @@ void World::Step(float dt) {
 
     for (BodyLink* link : _changed) NoteMoved(*link);
     _changed.clear();
+    DropLostBodies();
 
     _epochSeen = Node::TransformEpoch();  // our own write-backs need no second look
 
@@ -956,6 +991,30 @@ void World::Step(float dt) {
     DeliverContacts();
     DeliverTriggers();
     ExpireHeldPairs();
+}
+
+void World::DropLostBodies() {
+    for (const Mover& m : _movers) {
+        const b2Body* b = m.body;
+        if (!b->IsAwake() || !b->IsEnabled()) continue;
+        const b2Vec2& p = b->GetPosition();
+        const b2Vec2& v = b->GetLinearVelocity();
+        // (Written so NaN counts as out.)
+        if (std::fabs(p.x) <= kWorldBound && std::fabs(p.y) <= kWorldBound && std::isfinite(v.x) &&
+            std::isfinite(v.y) && std::isfinite(b->GetAngularVelocity()) && std::isfinite(b->GetAngle()))
+            continue;
+        _lost.push_back(m.link);
+    }
+    for (BodyLink* link : _lost) {
+        Node* n = link->node;
+        if (!n || n->isDestroying()) continue;
+        const b2Vec2 p = link->body->GetPosition();
+        Log::Error("Physics: {} left the world at ({}, {}); removed", n->Path(), p.x, p.y);
+        // Out of the step at once (its contacts would carry the bad numbers on), gone at the frame's end.
+        link->body->SetEnabled(false);
+        _engine.Destroy(n);
+    }
+    _lost.clear();
 }
 
 void World::CheckJoints(float dt) {
@@ -973,8 +1032,9 @@ void World::CheckJoints(float dt) {
         j->_joint = nullptr;
         j->_broken = true;
         _world->DestroyJoint(bj);
-        Log::Debug("FixedJoint2D on {} broke (force {:.1f} of {}, torque {:.1f} of {})", j->node()->Path(),
-                   j->_lastForce, j->_breakForce, j->_lastTorque, j->_breakTorque);
+        Log::Debug("FixedJoint2D on {} broke (force {:.1f} of {}, torque {:.1f} of {}, masses {} and {})",
+                   j->node()->Path(), j->_lastForce, j->_breakForce, j->_lastTorque, j->_breakTorque,
+                   bj->GetBodyA()->GetMass(), bj->GetBodyB()->GetMass());
         _engine.Destroy(j);
     }
 }

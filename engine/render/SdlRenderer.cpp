@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -246,6 +248,7 @@ void SdlRenderer::DrawFrame() {
     Camera* cam = mainCamera();
     Color32 bg = Color32::From(cam ? cam->backgroundColor : Color::Black());
     _clipEmpty = false;
+    _clip.reset();
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_SetRenderDrawColor(_sdl, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(_sdl);
@@ -518,10 +521,110 @@ void SdlRenderer::DrawTexture(const Texture& tex, const ScreenRect& dst, float a
         fd.h += 2.0f;
     }
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (!src) s = {0, 0, tex.width, tex.height};
+    const ScreenRect view = ViewRect();
+    const DrawBox box = BoxOf(fd, angleDeg);
+    if (!box.finite || box.x1 < view.x || box.y1 < view.y || box.x0 > view.x + view.w || box.y0 > view.y + view.h)
+        return;  // nothing of it in view
+    // SDL's software renderer scales (and turns) a picture on a surface as big as its whole
+    // destination: a picture far bigger than the view is drawn as the pieces the view shows.
+    constexpr float kSlack = 64;
+    if (box.x0 < view.x - kSlack || box.y0 < view.y - kSlack || box.x1 > view.x + view.w + kSlack ||
+        box.y1 > view.y + view.h + kSlack) {
+        CopyVisible(t, s, fd, angleDeg, flipX, flipY, view);
+        return;
+    }
     if (angleDeg == 0 && flip == 0)
-        SDL_RenderCopyF(_sdl, t, src ? &s : nullptr, &fd);
+        SDL_RenderCopyF(_sdl, t, &s, &fd);
     else
-        SDL_RenderCopyExF(_sdl, t, src ? &s : nullptr, &fd, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(_sdl, t, &s, &fd, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+ScreenRect SdlRenderer::ViewRect() const {
+    const Vec2 out = outputSize();
+    ScreenRect v{0, 0, out.x, out.y};
+    if (_clip) {
+        const float x0 = std::max(v.x, _clip->x), y0 = std::max(v.y, _clip->y);
+        const float x1 = std::min(v.x + v.w, _clip->x + _clip->w), y1 = std::min(v.y + v.h, _clip->y + _clip->h);
+        v = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    return v;
+}
+
+SdlRenderer::DrawBox SdlRenderer::BoxOf(const SDL_FRect& d, float angleDeg) {
+    DrawBox b;
+    b.finite =
+        std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.w) && std::isfinite(d.h) && std::isfinite(angleDeg);
+    if (!b.finite) return b;
+    const double a = angleDeg * kDeg2Rad, c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+    const double cx = d.x + d.w * 0.5, cy = d.y + d.h * 0.5;
+    const double hw = 0.5 * (d.w * c + d.h * sn), hh = 0.5 * (d.w * sn + d.h * c);
+    b.x0 = cx - hw, b.x1 = cx + hw, b.y0 = cy - hh, b.y1 = cy + hh;
+    return b;
+}
+
+void SdlRenderer::CopyVisible(SDL_Texture* t, const SDL_Rect& s, const SDL_FRect& fd, float angleDeg, bool flipX,
+                              bool flipY, const ScreenRect& view) {
+    // The view in the picture's own frame (unturned, origin at its top-left), as texel ranges.
+    const double a = -angleDeg * kDeg2Rad, c = std::cos(a), sn = std::sin(a);
+    const double cx = fd.x + fd.w * 0.5, cy = fd.y + fd.h * 0.5;
+    double lx0 = 1e300, ly0 = 1e300, lx1 = -1e300, ly1 = -1e300;
+    for (auto [px, py] : {std::pair<double, double>{view.x, view.y},
+                          {view.x + view.w, view.y},
+                          {view.x, view.y + view.h},
+                          {view.x + view.w, view.y + view.h}}) {
+        const double dx = px - cx, dy = py - cy;
+        const double lx = dx * c - dy * sn + fd.w * 0.5, ly = dx * sn + dy * c + fd.h * 0.5;
+        lx0 = std::min(lx0, lx), lx1 = std::max(lx1, lx), ly0 = std::min(ly0, ly), ly1 = std::max(ly1, ly);
+    }
+    const double tx = fd.w / s.w, ty = fd.h / s.h;  // pixels per texel
+    // Visible texels along one axis, split so no piece reaches far past the view: the partly
+    // seen texels at either end are cut to the view (one texel shows one colour however big),
+    // the whole ones between are drawn whole. Ranges in texels from the source rect's start.
+    struct Piece {
+        int t0, t1;     // texels taken
+        double d0, d1;  // where they go, in texels (cut ends inside [t0, t1])
+    };
+    auto pieces = [](double from, double to, int n, double per, bool flip, Piece out[3]) {
+        // Pixel range to texel range; a flipped axis reads the texels from the far end.
+        double u0 = from / per, u1 = to / per;
+        if (flip) std::tie(u0, u1) = std::pair{n - u1, n - u0};
+        u0 = std::max(u0, 0.0), u1 = std::min(u1, static_cast<double>(n));
+        if (!(u1 > u0)) return 0;
+        const int f = std::min(n - 1, static_cast<int>(std::floor(u0)));
+        const int l = std::max(f, std::min(n - 1, static_cast<int>(std::ceil(u1)) - 1));
+        if (f == l) {
+            out[0] = {f, f + 1, u0, u1};
+            return 1;
+        }
+        int k = 0;
+        out[k++] = {f, f + 1, u0, f + 1.0};
+        if (l > f + 1) out[k++] = {f + 1, l, f + 1.0, static_cast<double>(l)};
+        out[k++] = {l, l + 1, static_cast<double>(l), u1};
+        return k;
+    };
+    Piece px[3], py[3];
+    const int nx = pieces(lx0, lx1, s.w, tx, flipX, px), ny = pieces(ly0, ly1, s.h, ty, flipY, py);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            // Back to pixels of the picture's frame (a flipped axis mirrors again).
+            double x0 = px[i].d0 * tx, x1 = px[i].d1 * tx, y0 = py[j].d0 * ty, y1 = py[j].d1 * ty;
+            if (flipX) std::tie(x0, x1) = std::pair{fd.w - x1, fd.w - x0};
+            if (flipY) std::tie(y0, y1) = std::pair{fd.h - y1, fd.h - y0};
+            const SDL_Rect piece{s.x + px[i].t0, s.y + py[j].t0, px[i].t1 - px[i].t0, py[j].t1 - py[j].t0};
+            if (!(x1 > x0) || !(y1 > y0)) continue;
+            // Turned pieces overlap by a pixel, as turned tiles do, or their seams show.
+            if (angleDeg != 0) x0 -= 1, y0 -= 1, x1 += 1, y1 += 1;
+            const SDL_FRect to{static_cast<float>(fd.x + x0), static_cast<float>(fd.y + y0),
+                               static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+            // Turned about the whole picture's centre, as it would have been.
+            const SDL_FPoint centre{static_cast<float>(fd.w * 0.5 - x0), static_cast<float>(fd.h * 0.5 - y0)};
+            if (angleDeg == 0 && flip == 0)
+                SDL_RenderCopyF(_sdl, t, &piece, &to);
+            else
+                SDL_RenderCopyExF(_sdl, t, &piece, &to, angleDeg, &centre, static_cast<SDL_RendererFlip>(flip));
+        }
 }
 
 void SdlRenderer::DrawTextureSliced(const Texture& tex, const ScreenRect& dst, const float borders[4], float scale,
@@ -562,17 +665,45 @@ void SdlRenderer::DrawTextureSliced(const Texture& tex, const ScreenRect& dst, c
 void SdlRenderer::DrawRect(const ScreenRect& r, Color c) {
     if (_clipEmpty || c.a <= 0 || r.w <= 0 || r.h <= 0) return;
     ScopeTimer timer(_timing && !_inParticles ? &_times.shapeNs : nullptr);
+    // Cut to the view: SDL turns the corners into ints.
+    const ScreenRect v = ViewRect();
+    const float x0 = std::max(r.x, v.x - 1), y0 = std::max(r.y, v.y - 1);
+    const float x1 = std::min(r.x + r.w, v.x + v.w + 1), y1 = std::min(r.y + r.h, v.y + v.h + 1);
+    if (!(x1 > x0) || !(y1 > y0)) return;
     Color32 q = Color32::From(c);
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_sdl, q.r, q.g, q.b, q.a);
-    SDL_FRect fr{r.x, r.y, r.w, r.h};
+    SDL_FRect fr{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderFillRectF(_sdl, &fr);
 }
 
 void SdlRenderer::DrawLine(Vec2 a, Vec2 b, float width, Color c) {
+    if (!(width > 0) || !std::isfinite(width)) return;
+    // Only the stretch in view (grown by the width): a beam to a block far away stays a short quad.
+    {
+        const ScreenRect v = ViewRect();
+        const float m = width + 2;
+        const float lo[2] = {v.x - m, v.y - m}, hi[2] = {v.x + v.w + m, v.y + v.h + m};
+        const float p0[2] = {a.x, a.y}, dd[2] = {b.x - a.x, b.y - a.y};
+        float t0 = 0, t1 = 1;
+        for (int k = 0; k < 2; ++k) {
+            if (!std::isfinite(p0[k]) || !std::isfinite(dd[k])) return;
+            if (dd[k] == 0) {
+                if (p0[k] < lo[k] || p0[k] > hi[k]) return;
+                continue;
+            }
+            float ta = (lo[k] - p0[k]) / dd[k], tb = (hi[k] - p0[k]) / dd[k];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+        }
+        if (t0 > t1) return;
+        const Vec2 from = a;
+        a = from + (b - from) * t0;
+        b = from + (b - from) * t1;
+    }
     Vec2 d = b - a;
     float len = d.Length();
-    if (len <= 0 || width <= 0) return;
+    if (len <= 0) return;
     Vec2 n = Vec2{-d.y, d.x} * (width * 0.5f / len);
     Color32 q = Color32::From(c);
     std::vector<Vertex> v = {{a + n, q, {}}, {b + n, q, {}}, {b - n, q, {}},
@@ -589,18 +720,34 @@ void SdlRenderer::DrawGeometry(const Texture* tex, const std::vector<Vertex>& ve
     ScopeTimer timer(_timing && !_inParticles ? (text ? &_times.textNs : &_times.shapeNs) : nullptr);
     if (t) Tint(t, Color::White());
     _vertexScratch.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const Vertex& v = verts[i];
-        _vertexScratch[i] = SDL_Vertex{{v.position.x, v.position.y},
-                                       {v.color.r, v.color.g, v.color.b, v.color.a},
-                                       {v.uv.x, v.uv.y}};
+    // Triangles wholly out of view are left out, and so are those SDL cannot place (its software
+    // renderer keeps coordinates in fixed point).
+    const ScreenRect view = ViewRect();
+    constexpr float kFar = 1e6f;
+    size_t kept = 0;
+    for (size_t i = 0; i < n; i += 3) {
+        float x0 = kFar, y0 = kFar, x1 = -kFar, y1 = -kFar;
+        bool placeable = true;
+        for (size_t k = i; k < i + 3; ++k) {
+            const Vec2 p = verts[k].position;
+            placeable = placeable && std::fabs(p.x) < kFar && std::fabs(p.y) < kFar;  // false for NaN too
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        if (!placeable || x1 < view.x || y1 < view.y || x0 > view.x + view.w || y0 > view.y + view.h) continue;
+        for (size_t k = i; k < i + 3; ++k) {
+            const Vertex& v = verts[k];
+            _vertexScratch[kept++] = SDL_Vertex{
+                {v.position.x, v.position.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}};
+        }
     }
-    SDL_RenderGeometry(_sdl, t, _vertexScratch.data(), static_cast<int>(n), nullptr, 0);
+    if (kept == 0) return;
+    SDL_RenderGeometry(_sdl, t, _vertexScratch.data(), static_cast<int>(kept), nullptr, 0);
 }
 
 void SdlRenderer::SetClip(const ScreenRect* r) {
     if (!r) {
         _clipEmpty = false;
+        _clip.reset();
         SDL_RenderSetClipRect(_sdl, nullptr);
         return;
     }
@@ -610,6 +757,8 @@ void SdlRenderer::SetClip(const ScreenRect* r) {
     _clipEmpty = x1 <= x0 || y1 <= y0;
     if (_clipEmpty) return;
     SDL_Rect c{x0, y0, x1 - x0, y1 - y0};
+    _clip =
+        ScreenRect{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(c.w), static_cast<float>(c.h)};
     SDL_RenderSetClipRect(_sdl, &c);
 }
 

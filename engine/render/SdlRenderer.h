@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -18,6 +19,9 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Vertex;
+struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -94,6 +98,17 @@ private:
         void Compact();
     };
     void DrawFrame();
+    // The output, within the clip rect when there is one.
+    ScreenRect ViewRect() const;
+    // Screen bounds of a destination turned about its centre.
+    struct DrawBox {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool finite = false;
+    };
+    static DrawBox BoxOf(const SDL_FRect& dst, float angleDeg);
+    // Draws the pieces of src->dst (turned about dst's centre) that lie in view.
+    void CopyVisible(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, float angleDeg, bool flipX, bool flipY,
+                     const ScreenRect& view);
     void StartWarmDecodes();
     void RememberWarmStart();
     void DropWarmStart();  // waits for the warm-start jobs, frees what they made that was not used
@@ -105,6 +120,7 @@ private:
     SDL_Surface* _surface = nullptr;
     bool _videoInit = false, _imgInit = false;
     bool _clipEmpty = false;
+    std::optional<ScreenRect> _clip;  // the clip rect set, if any
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::unordered_map<std::string, std::shared_ptr<Texture>> _textures;
     std::shared_ptr<Texture> _softDot;

@@ -34,6 +34,13 @@ engine::SpriteRenderer* Renderer(engine::Node* tile, const char* child) {
     return n ? n->GetComponent<engine::SpriteRenderer>() : nullptr;
 }
 
+// A released block this far from the camera was flung out of play (the delete line only looks down).
+constexpr float kOutOfPlay = 1000;
+bool OutOfPlay(const Vec3& p, GameMgr& mgr) {
+    const Vec3 cam = mgr.CameraNode() ? mgr.CameraNode()->position() : Vec3{};
+    return !(std::fabs(p.x - cam.x) <= kOutOfPlay && std::fabs(p.y - cam.y) <= kOutOfPlay);  // NaN too
+}
+
 }  // namespace
 
 std::string CubeController::CrackLevel(float h) {
@@ -141,7 +148,7 @@ void CubeController::Update() {
             fallenDis = Vec3::Distance(_oldPos, p);
             _oldPos = p;
         }
-        if (p.y < mgr->GetDeleteY()) {
+        if (p.y < mgr->GetDeleteY() || OutOfPlay(p, *mgr)) {
             engine::Destroy(node());
             return;
         }

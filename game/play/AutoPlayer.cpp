@@ -321,8 +321,8 @@ void AutoPlayer::SetFastDrop(engine::Input& in, bool on) {
 void AutoPlayer::PlayBlock(CubeController* c) {
     engine::Input& in = *engine::Input::Current();
     _counted = false;
-    if (_block != c) {
-        _block = c;
+    if (_block != c->instanceId()) {
+        _block = c->instanceId();
         _blockStage = 0;
         _patience = 0;
         _plan = {};

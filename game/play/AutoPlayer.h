@@ -49,8 +49,8 @@ private:
     void SetFastDrop(engine::Input& in, bool on);
 
     std::deque<Step> _steps;
-    int _patience = 0;             // frames a screen has been shown before the bot answers it
-    const void* _block = nullptr;  // the falling block being worked on
+    int _patience = 0;    // frames a screen has been shown before the bot answers it
+    uint64_t _block = 0;  // the falling block being worked on (by id: a new one may reuse an address)
     int _blockStage = 0;
     int _runsLeft = 1;  // 0: endless
     int _runsFinished = 0;

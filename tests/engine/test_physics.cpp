@@ -467,6 +467,85 @@ TEST_F(PhysicsTest, FixedJointHoldsASmallLoadAndBreaksPastItsLimits) {
     }
 }
 
+// Welding a block to one hundreds of times its mass leaves the solver answering with forces in
+// the millions: such pairs are not welded. A static or frozen partner holds any load.
+TEST_F(PhysicsTest, BodiesOfFarApartMassesAreNotWelded) {
+    struct Case {
+        float size;  // of the partner; the joint's own body is 1 x 1 (mass 1)
+        bool frozen;
+        bool joined;
+    } cases[] = {{5, false, true}, {20, false, false}, {20, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size * (c.frozen ? -1 : 1));
+        Log::ClearRecent();
+        Node* a = MakeBox("a", {0, 10}, {1, 1}, true);
+        Node* b = MakeBox("b", {0.5f + c.size * 0.5f, 10}, {c.size, c.size}, true);
+        if (c.frozen) b->GetComponent<Rigidbody2D>()->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+        auto* joint = a->AddComponent<FixedJoint2D>();
+        joint->SetConnectedBody(b->GetComponent<Rigidbody2D>());
+        joint->SetBreakForce(1e9f);
+        Step(2);
+        EXPECT_EQ(c.joined, a->GetComponent<FixedJoint2D>() != nullptr);
+        EXPECT_EQ(!c.joined, Log::RecentContains("too far apart"));
+        e.Destroy(a);
+        e.Destroy(b);
+        Step();
+    }
+}
+
+// Shapes are built only at world scales Box2D can hold (a block scaled past all measure made
+// masses and forces that ended in non-finite places); a refused scale is said once.
+TEST_F(PhysicsTest, ShapesAreNotBuiltAtScalesBeyondMeasure) {
+    struct Case {
+        float scale;
+        size_t fixtures;
+    } cases[] = {{1, 1}, {1000, 1}, {0.01f, 1}, {5000, 0}, {1e-4f, 0}, {std::nanf(""), 0}};
+    Log::ClearRecent();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        Node* n = MakeBox("b", {0, 10}, {1, 1}, true);
+        n->SetLocalScale({c.scale, c.scale, 1});
+        Step();
+        EXPECT_EQ(e.physics().fixtureCount(), c.fixtures);
+        // Back to a sane scale: built again.
+        n->SetLocalScale({2, 2, 1});
+        Step();
+        EXPECT_EQ(e.physics().fixtureCount(), 1u);
+        e.Destroy(n);
+        Step();
+    }
+    int said = 0;
+    for (const std::string& line : Log::Recent()) said += line.find("shapes are not built") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}
+
+// A body out past the world's bound (flung by a blow-up) is removed with its node, as the game
+// removes a block below its delete line; bodies in play stay.
+TEST_F(PhysicsTest, BodiesThatLeaveTheWorldAreRemoved) {
+    struct Case {
+        Vec2 pos, velocity;
+        bool removed;
+    } cases[] = {
+        {{0, 10}, {0, 0}, false},         {{99000, 10}, {0, 0}, false},
+        {{-200000, 10}, {0, 0}, true},     // placed out there by code
+        {{0, 99999.9f}, {0, 50}, true},    // flies out
+        {{99999.9f, 0}, {-50, 0}, false},  // flies back in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pos.x + c.pos.y);
+        Log::ClearRecent();
+        Node* n = MakeBox("b", c.pos, {1, 1}, true);
+        n->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+        n->GetComponent<Rigidbody2D>()->SetVelocity(c.velocity);
+        Ref<Node> ref(n);
+        Step(3);
+        EXPECT_EQ(c.removed, !ref || ref->isDestroying());
+        EXPECT_EQ(c.removed, Log::RecentContains("left the world"));
+        if (ref) e.Destroy(ref.get());
+        Step();
+    }
+}
+
 TEST_F(PhysicsTest, JointGoesWithItsBody) {
     Node* a = MakeBox("a", {0, 10}, {1, 1}, true);
     Node* b = MakeBox("b", {1, 10}, {1, 1}, true);

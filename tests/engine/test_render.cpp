@@ -150,6 +150,56 @@ TEST_F(RenderTest, TilesOfABlockMeetWithoutSeamsWhenTurned) {
     }
 }
 
+// A picture far bigger than the view (a block grown past all measure) is drawn as the part the
+// view shows: SDL's software renderer would otherwise scale it on a surface of its whole size,
+// which it cannot make at 10^7 pixels (and makes, gigabytes big, at 10^4).
+TEST_F(RenderTest, GiantSpritesDrawOnlyWhatTheViewShows) {
+    struct Case {
+        const char* name;
+        const char* node;   // node keys
+        const char* extra;  // SpriteRenderer keys
+        std::vector<Probe> probes;
+    };
+    // Centre at world (0.5, 0) = pixel (320, 480); the red half left of it, blue right. Turned
+    // 30 degrees, blue lies towards world (0.87, 0.5) from the centre: pixel (+87, -50) a unit away.
+    const std::vector<Case> cases = {
+        {"10^7 px",
+         R"("position": [0.5, 0, 0], "scale": [100000, 100000, 1])",
+         "",
+         {{310, 480, kRed}, {330, 480, kBlue}, {0, 0, kRed}, {539, 959, kBlue}}},
+        {"10^7 px, flipped",
+         R"("position": [0.5, 0, 0], "scale": [100000, 100000, 1])",
+         R"(, "flipX": true)",
+         {{310, 480, kBlue}, {330, 480, kRed}, {0, 959, kBlue}, {539, 0, kRed}}},
+        {"10^7 px, turned 30",
+         R"("position": [0.5, 0, 0], "rotation": [0, 0, 30], "scale": [100000, 100000, 1])",
+         "",
+         {{407, 430, kBlue}, {233, 530, kRed}, {493, 380, kBlue}, {147, 580, kRed}}},
+        {"5000 px, turned 30",
+         R"("position": [0.5, 0, 0], "rotation": [0, 0, 30], "scale": [50, 50, 1])",
+         "",
+         {{407, 430, kBlue}, {233, 530, kRed}, {493, 380, kBlue}, {147, 580, kRed}}},
+        // Texels land where they would: 50 px each, the halves blending between their middles.
+        {"5000 px",
+         R"("position": [0.5, 0, 0], "scale": [50, 50, 1])",
+         "",
+         {{293, 480, kRed}, {347, 480, kBlue}, {320, 480, {128, 0, 128, 255}}, {0, 0, kRed}, {539, 959, kBlue}}},
+        // A thin giant whose circle takes in the view but which passes beside it.
+        {"thin, beside the view",
+         R"("position": [0, 3000, 0], "rotation": [0, 0, 45], "scale": [1000000, 0.01, 1])",
+         "",
+         {{0, 0, kBg}, {270, 480, kBg}, {539, 0, kBg}, {539, 959, kBg}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(std::string(R"({"name": "S", )") + c.node +
+              R"(, "components": [{"type": "SpriteRenderer", "sprite": "Images/t/halves")" + c.extra + "}]}");
+        for (const auto& p : c.probes)
+            EXPECT_TRUE(Near(Px(p.x, p.y), p.want, 8))
+                << "at " << p.x << "," << p.y << " got " << Str(Px(p.x, p.y)) << " want " << Str(p.want);
+    }
+}
+
 TEST_F(RenderTest, AlphaBlendsInSortingOrder) {
     struct Case {
         const char* name;

@@ -650,6 +650,25 @@ TEST(Lines, RestingBlocksStillMeetTheLinesAndWakeWhenMoved) {
     EXPECT_TRUE(f.StepUntil([&] { return !high.get(); }, 3));
 }
 
+// A landed block flung far from the camera (sideways or up, where the delete line never comes)
+// goes as one below the delete line does.
+TEST(Lines, BlockFlungOutOfPlayIsRemoved) {
+    struct Case {
+        engine::Vec3 by;
+        bool removed;
+    } cases[] = {{{500, 0, 0}, false}, {{1500, 0, 0}, true}, {{-1500, 0, 0}, true}, {{0, 1500, 0}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.by.x + c.by.y);
+        Field f;
+        CubeController *c1 = nullptr, *c2 = nullptr;
+        ASSERT_TRUE(FirstLandedSecondComing(f, c1, c2));
+        engine::Ref<engine::Node> flung(c1->node());
+        c1->node()->SetPosition(c1->node()->position() + c.by);
+        f.Step(3);
+        EXPECT_EQ(c.removed, !flung.get());
+    }
+}
+
 TEST(Lines, EmptiedTowerGetsAPlatformNextToTheCamera) {
     Field f;
     ASSERT_EQ(f.m->cubes->childCount(), 1u) << "only the base so far";
