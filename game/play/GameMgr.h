@@ -44,6 +44,9 @@ public:
 
     static GameMgr* Instance;
     static bool _isOnNext;
+    // A target's growth comes over the next few blocks: each lands on one a little smaller
+    // than itself instead of one block dwarfing the tower's top.
+    static constexpr int kGrowthSpawns = 6;
 
     float cubeScaleDown = 0.9f;
     const std::map<int, float> CubeScaleConstraints;
@@ -194,6 +197,10 @@ private:
     mutable float _towerTopEdge = 0;     // the top block's upper edge, at the last look
     float _birthBlockedFor = 0;
     bool _inNextTarget = false;
+    float _growthLeft = 1;
+    int _growthSpawnsLeft = 0;
+    void GrowOverSpawns(float per);
+    void GrowForSpawn();
     void SweepResting();
     float RestingKey(const CubeController& c) const;
     std::vector<engine::Ref<CubeController>> _resting;

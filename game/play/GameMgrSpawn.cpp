@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -60,6 +61,20 @@ bool GameMgr::IsOnBirthPoint() const {
     return false;
 }
 
+void GameMgr::GrowOverSpawns(float per) {
+    if (!(per > 0) || !std::isfinite(per)) return;
+    _growthLeft *= per;
+    _growthSpawnsLeft = kGrowthSpawns;
+}
+
+void GameMgr::GrowForSpawn() {
+    if (_growthSpawnsLeft <= 0) return;
+    const float step = std::pow(_growthLeft, 1.0f / static_cast<float>(_growthSpawnsLeft));
+    _growthLeft /= step;
+    if (--_growthSpawnsLeft == 0) _growthLeft = 1;
+    OnBig(step);
+}
+
 void GameMgr::CreateCubeDelay() {
     if (!nextCubeData) nextCubeData = GetNextCubeData(0);
     if (!CreateCubeObj()) return;
@@ -81,6 +96,7 @@ void GameMgr::CreateCubeDelay() {
             if (engine::Random::Value() < r->num.GetOr("num1", 0)) OnBig(r->num.GetOr("num2", 1));
     }
     OnBig(1 + p.cubeUpper);
+    GrowForSpawn();
     if (cubeCountHole == 0) {
         cubeCountHole = engine::Random::Int(10, 39);
         DangerHole::CreateHole();
@@ -150,8 +166,10 @@ CubeController* GameMgr::CreateCubeObj() {
     }
     if (!block) {
         engine::Log::Error("Spawn failed: {} could not be built; trying again", WhatWasMissing(*nextCubeData));
-        if (paidByItem != 0) p.nextCube = paidByItem;
-        else p.surplus += 1;
+        if (paidByItem != 0)
+            p.nextCube = paidByItem;
+        else
+            p.surplus += 1;
         _isCreateCube = true;
         return nullptr;
     }

@@ -134,9 +134,7 @@ void GameMgr::RunRewardCallback(bool isNext) {
     auto& gd = *DataMgr::GameData;
     auto& p = gd.player;
     _isOnNext = false;
-    _inNextTarget = isNext;
-    OnBig(curTarget->Reward_size);
-    _inNextTarget = false;
+    GrowOverSpawns(curTarget->Reward_size);
     if (isNext) NextTarget();
     if (mainView) mainView->ChangeScene(preTarget->scene);
     auto chance = [](const char* up) { return engine::Random::Value() < DataMgr::UpgradeBonus(up) ? 1 : 0; };
@@ -189,7 +187,8 @@ void GameMgr::NextTarget() {
     p.targetIndex = t;
     auto& climb = ClimbStats::Get();
     climb.highestTargetIndex = std::max(climb.highestTargetIndex, t);
-    if (t == static_cast<int>(DataMgr::Targets.size()) - 1 && climb.lastTargetSeconds < 0) climb.lastTargetSeconds = climb.seconds;
+    if (t == static_cast<int>(DataMgr::Targets.size()) - 1 && climb.lastTargetSeconds < 0)
+        climb.lastTargetSeconds = climb.seconds;
     curTarget = DataMgr::Targets[static_cast<size_t>(p.targetIndex)];
     preTarget = DataMgr::Targets[static_cast<size_t>(p.targetIndexPre)];
     dangerController->Set(curTarget->danger);

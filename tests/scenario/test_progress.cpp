@@ -1,13 +1,13 @@
 // Height, targets, camera, shrinking and the target rewards of a running field.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Label.h"
+#include "game/blocks/TouchPanel.h"
 #include "game/common/Localization.h"
 #include "game/play/LineTrigger.h"
 #include "game/ui/MainView.h"
@@ -254,9 +254,9 @@ TEST(Rewards, ReachedTargetGrowsAdvancesAndPaysItsGifts) {
     UiMgr::Instance->Tips.clear();
     ASSERT_TRUE(f.ContinueRewardFlow());
 
-    EXPECT_FLOAT_EQ(p.size, size * 1.5f);
-    // Grown with the size, then the world shrinks at once so the new level's blocks fit the view.
-    EXPECT_FLOAT_EQ(p.scale, std::min(scale * 1.5f, f.m->MaxLevelScale()));
+    // The growth comes with the next blocks; the new level's blocks fit the view at once.
+    EXPECT_FLOAT_EQ(p.size, size);
+    EXPECT_FLOAT_EQ(p.scale, std::min(scale, f.m->MaxLevelScale()));
     EXPECT_EQ(p.targetIndex, 1);
     EXPECT_EQ(f.m->curTarget, DataMgr::Targets[1]);
     EXPECT_FALSE(GameMgr::_isOnNext);
@@ -291,6 +291,36 @@ TEST(Rewards, ReachedTargetGrowsAdvancesAndPaysItsGifts) {
         EXPECT_FLOAT_EQ(e.pos.x, top.x + static_cast<float>(side * (5 + 2 * i)));
         EXPECT_FLOAT_EQ(e.pos.y, top.y);
         EXPECT_FLOAT_EQ(e.timer, 0.5f * static_cast<float>(i + 1));
+    }
+}
+
+TEST(Rewards, AReachedTargetsGrowthComesOverTheNextBlocks) {
+    Field f(true);
+    auto& p = f.player();
+    auto reached = std::make_shared<TargetData>(*f.m->curTarget);
+    const float step = 1.2f;
+    reached->Reward_size = std::pow(step, static_cast<float>(GameMgr::kGrowthSpawns));
+    f.m->curTarget = reached;
+    f.m->lastY = f.Base()->node()->position().y;
+    p.curHeight = 200;
+    f.m->CalcHeight();
+    const float size = p.size;
+    ASSERT_TRUE(f.ContinueRewardFlow());
+    EXPECT_FLOAT_EQ(p.size, size);
+    p.surplus = 50;
+    auto far = std::make_shared<TargetData>(*f.m->curTarget);  // no further target on the way
+    far->Num = far->Num1 = 100000;
+    f.m->curTarget = far;
+    // Each of the next blocks is one step bigger than the last, never the whole growth at once
+    // (the first of them spawns on its own after the choice).
+    for (int i = 0; i <= GameMgr::kGrowthSpawns + 1; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(f.StepUntil([&] { return TouchPanel::Instance->cube.get() != nullptr; }, 600));
+        CubeController* falling = TouchPanel::Instance->cube.get();
+        f.Land(falling);  // or it misses the tower and is let go: either way the next one comes
+        ASSERT_TRUE(f.StepUntil([&] { return TouchPanel::Instance->cube.get() != falling; }, 1200));
+        const int steps = std::min(i + 2, GameMgr::kGrowthSpawns);
+        EXPECT_NEAR(p.size / size, std::pow(step, static_cast<float>(steps)), 1e-3f);
     }
 }
 
