@@ -5,6 +5,7 @@
 #   BUILD=build-shots scripts/shots.sh     # another build folder
 #   SHOTS_DIR=/tmp/shots scripts/shots.sh  # another output folder
 #   SHOTS_ONLY=hazard scripts/shots.sh     # only the shots whose name holds this
+#   SHOTS_ONLY=climb scripts/shots.sh      # only the climb: the assisted autoplay shot every 6th target
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

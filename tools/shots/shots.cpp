@@ -1,7 +1,10 @@
 // Screenshots of every screen and state in one language, headless, through the game's own API:
 //   shots --lang zh-CN --out shots/zh-CN [--only name-part] [--assets DIR]
+// and of a real climb (climb-tNN.png): the assisted autoplay from a fresh save, shot at every
+// sixth target and the last. "--only climb" runs that set alone.
 // The save and the log go to a temporary folder; no player's files are touched.
 #include <SDL.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/res/Resources.h"
 #include "engine/ui/Button.h"
 #include "game/GameApp.h"
@@ -37,6 +41,7 @@
 #include "game/hazards/DangerRay.h"
 #include "game/hazards/HoleTrigger.h"
 #include "game/hazards/StoneTrigger.h"
+#include "game/play/ClimbStats.h"
 #include "game/play/GameMgr.h"
 #include "game/rewards/RewardView.h"
 #include "game/rewards/StartRewardView.h"
@@ -67,9 +72,18 @@ namespace {
 constexpr float kDt = 1.0f / 20.0f;
 constexpr float kSettle = 1.0f;  // seconds for a popup's opening animation and its texts
 
+// How a driver instance starts: the staged sets begin on the splash with the seed they were
+// composed with; the climb is the game's own assisted autoplay from a fresh save.
+struct Setup {
+    uint64_t seed = 11;
+    std::string startScene = "Splash";
+    bool autoplay = false;  // the bot plays, with the block budget kept up
+    int drawEvery = 1;      // frames drawn by the software renderer (see Shots::DrawNext)
+};
+
 class Shots {
 public:
-    Shots(const std::string& lang, fs::path out, std::string only, const std::string& assets)
+    Shots(const std::string& lang, fs::path out, std::string only, const std::string& assets, const Setup& setup = {})
         : _out(std::move(out)), _only(std::move(only)) {
         _data = fs::temp_directory_path() / ("stratostack-shots-" + lang + "-" + std::to_string(::getpid()));
         fs::create_directories(_data);
@@ -81,16 +95,20 @@ public:
         engine::Platform::SetClock(std::make_shared<engine::ManualClock>(engine::LocalDateTime{2024, 5, 1, 10, 0, 0}));
         engine::EngineOptions eo;
         eo.assetsDir = assets.empty() ? engine::Resources::DefaultRoot().string() : assets;
-        eo.seed = 11;
+        eo.seed = setup.seed;
         _e = std::make_unique<engine::Engine>(eo);
         DataMgr::GameData.reset();
         AppConfig cfg;
-        cfg.startScene = "Splash";
+        cfg.startScene = setup.startScene;
+        cfg.autoplay = setup.autoplay;
+        cfg.autoplayAssist = setup.autoplay;
         game::Init(*_e, cfg);
         engine::RendererOptions ro;
         ro.headless = true;
         ro.width = 540;
         ro.height = 960;
+        ro.drawEvery = setup.drawEvery;
+        _drawEvery = setup.drawEvery;
         _r = engine::CreateRenderer(*_e, ro);
         engine::AudioOptions ao;
         ao.headless = true;
@@ -113,10 +131,21 @@ public:
     void Step(int n = 1, float dt = kDt) {
         for (int i = 0; i < n; ++i) _e->Step(dt);
         _frames += n;
+        _lastDt = dt;
     }
     // Runs the game for about `seconds`.
     void Wait(float seconds, float dt = kDt) { Step(std::max(1, static_cast<int>(seconds / dt + 0.5f)), dt); }
     int frames() const { return _frames; }
+    // With frames left undrawn: the next step is drawn, so a shot after it shows that frame.
+    void DrawNext() {
+        if (auto* sdl = dynamic_cast<engine::SdlRenderer*>(_r)) {
+            sdl->SetDrawEvery(1);
+            Step(1, _lastDt);
+            sdl->SetDrawEvery(_drawEvery);
+        } else {
+            Step(1, _lastDt);
+        }
+    }
     template <class P>
     bool StepUntil(P pred, float maxSeconds) {
         for (int i = 0; i < static_cast<int>(maxSeconds / kDt) + 1; ++i) {
@@ -126,7 +155,10 @@ public:
         return pred();
     }
     // Whether a shot of this name is wanted (--only).
-    bool Want(const std::string& name) const { return _only.empty() || name.find(_only) != std::string::npos; }
+    bool Want(const std::string& name) const { return Wanted(_only, name); }
+    static bool Wanted(const std::string& only, const std::string& name) {
+        return only.empty() || name.find(only) != std::string::npos;
+    }
     bool WantAny(std::initializer_list<const char*> names) const {
         for (const char* n : names)
             if (Want(n)) return true;
@@ -256,7 +288,8 @@ private:
     std::string _only;
     std::unique_ptr<engine::Engine> _e;
     engine::Renderer* _r = nullptr;
-    int _failures = 0, _written = 0, _frames = 0;
+    int _failures = 0, _written = 0, _frames = 0, _drawEvery = 1;
+    float _lastDt = kDt;
 };
 
 // A live node of that name anywhere in the scene or among the nodes that outlive scene loads.
@@ -530,6 +563,77 @@ void RunScreens(Shots& s) {
     s.Shot("41_title_with_tower");
 }
 
+// The climb: the game's assisted autoplay (as `--autoplay --autoplay-assist` plays it) from a
+// fresh save, shot as the current target first becomes 0, 6, 12 ... and the last. Only those
+// frames are drawn: the rest of the climb costs simulation alone.
+constexpr float kClimbDt = 0.0166667f;  // the frame time the climb is checked with on the command line
+constexpr int kClimbEvery = 6;
+constexpr int kClimbMaxFrames = 1'000'000;  // the checked climb ends well inside this
+constexpr int kClimbSettle = 30;            // frames after the change before a shot (camera, tips)
+constexpr int kClimbGiveUp = 300;           // then shot as it is, popup or curtain or not
+
+Setup ClimbSetup() {
+    Setup c;
+    c.seed = 1;
+    c.startScene = "Main";
+    c.autoplay = true;
+    c.drawEvery = 1 << 30;
+    return c;
+}
+
+// Before the data is loaded: whether --only can name any climb shot at all.
+bool WantsClimb(const std::string& only) {
+    for (int t = 0; t < 100; ++t)
+        if (Shots::Wanted(only, fmt::format("climb-t{:02d}", t))) return true;
+    return false;
+}
+
+void ClimbScreens(Shots& s) {
+    const int last = static_cast<int>(DataMgr::Targets.size()) - 1;
+    std::vector<int> wanted;
+    for (int t = 0; t <= last; ++t)
+        if ((t % kClimbEvery == 0 || t == last) && s.Want(fmt::format("climb-t{:02d}", t))) wanted.push_back(t);
+    if (wanted.empty() || !s.Load("Main")) return;
+    auto& player = DataMgr::GameData->player;
+    size_t next = 0;
+    int seen = -2, changedAt = -1;
+    while (next < wanted.size() && s.frames() < kClimbMaxFrames) {
+        const int t = player.targetIndex;
+        if (t != seen) {
+            seen = t;
+            if (t == wanted[next]) changedAt = s.frames();
+        }
+        if (changedAt >= 0) {
+            const int since = s.frames() - changedAt;
+            // The field in play: nothing over it and a block on its way down.
+            const CubeController* falling = TouchPanel::Instance ? TouchPanel::Instance->cube.get() : nullptr;
+            const bool clear = !UiBasePop::AnyOpen() && !Shots::View<LoadingView>() && falling && !falling->isDead;
+            if ((since >= kClimbSettle && clear) || since >= kClimbGiveUp || t != wanted[next]) {
+                s.DrawNext();
+                s.Shot(fmt::format("climb-t{:02d}", wanted[next]));
+                std::printf("  climb: target %d since frame %d, %s\n", wanted[next], changedAt,
+                            clear ? "in play" : "shot as it was (a popup, the curtain or no falling block)");
+                ++next;
+                changedAt = -1;
+                // A target passed while waiting is shot at once.
+                if (next < wanted.size() && t == wanted[next]) changedAt = s.frames();
+                continue;
+            }
+        }
+        if (!GameMgr::Instance || Shots::View<ResultView>()) {
+            s.Fail(fmt::format("the climb ended at target {} of {} (frame {})", t, last, s.frames()));
+            return;
+        }
+        s.Step(1, kClimbDt);
+    }
+    if (next < wanted.size())
+        s.Fail(fmt::format("the climb reached target {} of {} in {} frames; no shot of target {}", player.targetIndex,
+                           last, s.frames(), wanted[next]));
+    else
+        std::printf("  climb: last target at %.4f s of play, frame %d\n", ClimbStats::Get().lastTargetSeconds,
+                    s.frames());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -555,8 +659,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (out.empty()) out = "shots/" + lang;
-    int rc = 0;
-    {
+    int written = 0, frames = 0, failures = 0;
+    auto tally = [&](const Shots& s) {
+        written += s.written();
+        frames += s.frames();
+        failures += s.failures();
+    };
+    // The climb first, in an engine of its own: nothing earlier in the process can change its play.
+    if (WantsClimb(only)) {
+        Shots s(lang, out, only, assets, ClimbSetup());
+        if (!s.ok()) {
+            std::fprintf(stderr, "shots: the headless renderer did not start\n");
+            return 1;
+        }
+        ClimbScreens(s);
+        tally(s);
+    }
+    // "--only climb..." names the climb set alone.
+    if (only.rfind("climb", 0) != 0) {
         Shots s(lang, out, only, assets);
         if (!s.ok()) {
             std::fprintf(stderr, "shots: the headless renderer did not start\n");
@@ -565,10 +685,9 @@ int main(int argc, char** argv) {
         TitleScreens(s);
         PlayScreens(s);
         RunScreens(s);
-        std::printf("%s: %d screenshots in %d frames, %d problems\n", lang.c_str(), s.written(), s.frames(),
-                    s.failures());
-        rc = s.failures() == 0 ? 0 : 1;
+        tally(s);
     }
+    std::printf("%s: %d screenshots in %d frames, %d problems\n", lang.c_str(), written, frames, failures);
     SDL_Quit();
-    return rc;
+    return failures == 0 ? 0 : 1;
 }
