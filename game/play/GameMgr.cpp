@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -258,8 +259,12 @@ float GameMgr::GetStaticY() const { return (_main ? _main->node()->position().y 
 float GameMgr::GetDeleteY() const { return (_main ? _main->node()->position().y : 0) - 30; }
 
 void GameMgr::OnBig(float per) {
+    if (!(per > 0) || !std::isfinite(per)) return;
     auto& p = DataMgr::GameData->player;
-    p.size *= per;
+    // Past the last target the blocks grow for as long as the run lasts: keep the size a
+    // number (the save writes infinity as null and could not read it back).
+    constexpr float kMaxSize = 1e30f;
+    p.size = std::min(p.size * per, kMaxSize);
     p.scale *= per;
     // The level changes at the end of a target change: that settles the scale then.
     if (!_inNextTarget) KeepScaleInBounds();

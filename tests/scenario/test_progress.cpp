@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Animator.h"
@@ -79,6 +80,17 @@ TEST(Height, EndlessDoublingKeepsTheCountInRange) {
         f.m->CalcHeight();
         EXPECT_EQ(p.curHeight, r.expect) << r.size << " / " << r.scale;
     }
+}
+
+// Past the last target the blocks grow with every spawn for as long as the run lasts.
+TEST(Height, GrowthWithoutEndKeepsSizeAndScaleNumbers) {
+    Field f(true);
+    auto& p = f.player();
+    for (int i = 0; i < 60; ++i) f.m->OnBig(1e3f);
+    EXPECT_TRUE(std::isfinite(p.size)) << p.size;
+    EXPECT_LE(p.scale, f.m->MaxLevelScale() * 1.0001f);
+    const nlohmann::json j = nlohmann::json(p.size);
+    EXPECT_TRUE(j.is_number()) << "the save holds it: " << j.dump();
 }
 
 TEST(Height, TargetIsReachedExactlyAtEquality) {
