@@ -215,6 +215,48 @@ TEST(Shrink, OneStepShrinksTheTowerAboutItsTopBlock) {
     EXPECT_EQ(p.curHeight, height);
 }
 
+// The world shrinks towards the top, so old blocks never reach the delete line: shrunk well
+// below the spawn scale they freeze, and once smaller than a pixel they go.
+TEST(Shrink, ShrunkBlocksFreezeAndSpecksGo) {
+    Field f;
+    auto& p = f.player();
+    for (const char* name : {"c1", "c2", "c3"}) {
+        CubeController* c = f.WaitFor(name);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(f.Land(c));
+    }
+    ASSERT_NE(f.WaitFor("c4"), nullptr);
+    CubeController* top = f.m->GetMaxHeightCube();
+    ASSERT_EQ(top->node()->name, "c3");
+    struct Row {
+        const char* name;
+        float scaleOfSpawn;  // before the shrink
+        bool frozen, gone;
+    } rows[] = {{"c1", GameMgr::kGoneBelow * 0.5f, true, true},
+                {"c2", GameMgr::kFreezeBelow * 0.5f, true, false},
+                {"c3", GameMgr::kGoneBelow * 0.5f, true, false}};  // the top never goes
+    p.scale = 1;
+    for (const Row& r : rows) {
+        CubeController* c = f.Block(r.name);
+        const float s = r.scaleOfSpawn / 0.9f;
+        c->node()->SetLocalScale({s, s, s});
+        if (r.gone || c == top) {
+            c->isStatic = true;
+            c->SetConstraints(kFreezeAllMotion);
+        }
+    }
+    const size_t before = f.Blocks().size();
+    f.m->ScaleDown2(0.9f);
+    f.Step();
+    EXPECT_EQ(f.Blocks().size(), before - 1);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CubeController* c = f.Block(r.name);
+        EXPECT_EQ(c == nullptr, r.gone);
+        if (c) EXPECT_EQ(c->isStatic, r.frozen);
+    }
+}
+
 TEST(Shrink, GradualShrinkStepsOnePercentEveryTenthOfASecond) {
     Field f;
     ASSERT_NE(f.WaitFor("c1"), nullptr);  // falling for a long while: no spawn request meanwhile
