@@ -227,15 +227,17 @@ void GameMgr::ClearBirthPoint(float dt) {
 }
 
 void GameMgr::KeepTowerTopInView() {
-    if (!_main || _mainIsMove || !_towerKnown) return;
+    if (!_main || _mainIsMove) return;
+    // A fresh look at the tower: blocks may have fallen off or blown up since the last landing
+    // (the missed-block test reads the same look).
+    CubeController* top = GetMaxHeightCube();
+    if (!top || !_towerKnown) return;
     const Rect2 f = PlayField();
     // The landing spot must stay above the buttons: the camera follows a tower top that
-    // sank into the bottom band (blocks fell off) or rose out of the top one.
+    // sank into the bottom band or rose out of the top one.
     if (_towerTopEdge < f.min.y + 1.0f || _towerTopEdge > f.max.y - 4.0f) {
-        if (CubeController* top = GetMaxHeightCube()) {
-            Vec3 p = top->node()->position();
-            SetCameraPos({p.x, p.y + 4, -20}, static_cast<float>(DataMgr::GameData->player.curHeight));
-        }
+        Vec3 p = top->node()->position();
+        SetCameraPos({p.x, p.y + 4, -20}, static_cast<float>(DataMgr::GameData->player.curHeight));
     }
 }
 

@@ -406,10 +406,9 @@ TEST(Camera, FollowsATowerTopOutOfThePlayField) {
     }
 }
 
-// Disabled: the camera reads the tower top from the last look at it (a landing, a spawn, a
-// shrink), not on its tick, so a top that sank since (blocks blown up or fallen off) stays
-// under the buttons until the next landing. Run with --gtest_also_run_disabled_tests.
-TEST(Camera, DISABLED_FollowsATowerTopThatSankSinceTheLastLanding) {
+// Blocks blown up or fallen off while a block falls: the camera looks at the tower on its own
+// tick, not only at landings, spawns and shrinks.
+TEST(Camera, FollowsATowerTopThatSankSinceTheLastLanding) {
     Field f;
     std::vector<CubeController*> built;
     CubeController* falling = BuildTower(f, 6, built);
