@@ -1031,10 +1031,10 @@ void World::CheckJoints(float dt) {
         RemoveIndexed(_joints, j->_liveIndex, [](FixedJoint2D* x) -> int& { return x->_liveIndex; });
         j->_joint = nullptr;
         j->_broken = true;
-        _world->DestroyJoint(bj);
         Log::Debug("FixedJoint2D on {} broke (force {:.1f} of {}, torque {:.1f} of {}, masses {} and {})",
                    j->node()->Path(), j->_lastForce, j->_breakForce, j->_lastTorque, j->_breakTorque,
                    bj->GetBodyA()->GetMass(), bj->GetBodyB()->GetMass());
+        _world->DestroyJoint(bj);  // after the line: it reads the joint's bodies
         _engine.Destroy(j);
     }
 }
