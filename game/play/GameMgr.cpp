@@ -301,9 +301,10 @@ void GameMgr::ScaleDown2(float v) {
             c->SetConstraints(kFreezeAllMotion);
         }
         // The world shrinks towards the top, so the oldest blocks never reach the delete line:
-        // a frozen one gone smaller than a pixel goes instead of piling up for the rest of the run.
-        if (c->isDead && c->isStatic && c != top && !n->isDestroying() && n->lossyScale().x < kGoneBelow * scale)
-            engine::Destroy(n);
+        // a frozen block or a platform gone smaller than a pixel goes instead of piling up for the
+        // rest of the run.
+        const bool heldForGood = c->isDead && (c->isStatic || c->cubeType == kStable);
+        if (heldForGood && c != top && !n->isDestroying() && n->lossyScale().x < kGoneBelow * scale) engine::Destroy(n);
     }
     // The height counted so far sits at lastY: it moves with the world it was measured in.
     lastY = pivot.y + (lastY - pivot.y) * v;

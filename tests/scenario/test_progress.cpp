@@ -245,15 +245,22 @@ TEST(Shrink, ShrunkBlocksFreezeAndSpecksGo) {
             c->SetConstraints(kFreezeAllMotion);
         }
     }
+    f.m->Create3(1, f.Base()->node()->position() + engine::Vec3{3, 0, 0});
+    CubeController* platform = f.Blocks().back();
+    ASSERT_EQ(platform->cubeType, kStable);
+    const float ps = GameMgr::kGoneBelow * 0.5f / 0.9f / f.m->cubes->lossyScale().x;
+    platform->node()->SetLocalScale({ps, ps, ps});
     const size_t before = f.Blocks().size();
     f.m->ScaleDown2(0.9f);
     f.Step();
-    EXPECT_EQ(f.Blocks().size(), before - 1);
+    EXPECT_EQ(f.Blocks().size(), before - 2) << "the speck block and the speck platform";
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         CubeController* c = f.Block(r.name);
         EXPECT_EQ(c == nullptr, r.gone);
-        if (c) EXPECT_EQ(c->isStatic, r.frozen);
+        if (c) {
+            EXPECT_EQ(c->isStatic, r.frozen);
+        }
     }
 }
 
