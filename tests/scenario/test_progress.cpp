@@ -93,6 +93,25 @@ TEST(Height, GrowthWithoutEndKeepsSizeAndScaleNumbers) {
     EXPECT_TRUE(j.is_number()) << "the save holds it: " << j.dump();
 }
 
+TEST(Height, OnTheOpenEndedTargetBlocksStopGrowing) {
+    Field f(true);
+    auto& p = f.player();
+    auto open = std::make_shared<TargetData>(*f.m->curTarget);
+    open->Num = open->Num1 = -1;
+    f.m->curTarget = open;
+    p.size = 400;
+    f.m->OnBig(2);
+    EXPECT_FLOAT_EQ(p.size, 800);
+    const float scale = p.scale;
+    f.m->OnBig(2);
+    EXPECT_FLOAT_EQ(p.size, 1000);
+    EXPECT_NEAR(p.scale, std::min(scale * 1.25f, f.m->MaxLevelScale()), 1e-5f) << "grown as the size was";
+    const float capped = p.scale;
+    f.m->OnBig(2);
+    EXPECT_FLOAT_EQ(p.size, 1000);
+    EXPECT_FLOAT_EQ(p.scale, capped);
+}
+
 TEST(Height, TargetIsReachedExactlyAtEquality) {
     Field f(true);
     ASSERT_EQ(f.m->curTarget->GetNum(), 2);
