@@ -23,7 +23,9 @@ build: configure
 play: build
 	$(BUILD)/stratostack $(PLAY_ARGS)
 
+# The windowed start test runs the game under Xvfb.
 test: build
+	@scripts/install-deps.sh xvfb xauth
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
@@ -39,6 +41,7 @@ test-asan-build: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-asan: test-asan-build
+	@scripts/install-deps.sh xvfb xauth
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Monkey + autoplay under ASan/UBSan/LeakSanitizer; SOAK_SECONDS sets the length.

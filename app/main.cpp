@@ -14,23 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "app/Diagnostics.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/StartUp.h"
 #include "engine/render/Renderer.h"
 #include "engine/res/Resources.h"
 #include "game/GameApp.h"
-
-#if __has_include("engine/input/Input.h")
-#include "engine/input/Input.h"
-#define STRATOSTACK_HAS_INPUT 1
-#endif
-#if __has_include("engine/input/InputScript.h")
-#include "engine/input/InputScript.h"
-#define STRATOSTACK_HAS_INPUT_SCRIPT 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -64,42 +59,17 @@ struct Options {
     int drawEvery = 1;
     int memoryEvery = 0;
     bool devKeys = false;
+    bool plainStart = false;
 };
 
-// Resident memory samples for the run report (Linux; elsewhere none).
-struct MemorySamples {
-    int every = 0;
-    std::vector<long> rssKib;
-    long peakKib = 0;
-    // Also once soon after each scene change (after a drawn frame), when runs compare like with like.
-    nlohmann::ordered_json sceneEntries = nlohmann::ordered_json::array();
-    std::string scene, pendingScene;
-    int pendingAt = -1;
-};
-MemorySamples g_memory;
-
-long StatusKib(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t n = std::char_traits<char>::length(key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0) return std::atol(line.c_str() + n);
-    return 0;
-}
-
-bool WriteReport(const std::string& path, int frames, const std::string& scene, double seconds) {
+bool WriteReport(const std::string& path, int frames, const std::string& scene, double seconds,
+                 const Diagnostics& diag) {
     nlohmann::ordered_json report;
     report["frames"] = frames;
     report["scene"] = scene;
     report["seconds"] = seconds;
     game::AddToReport(&report);
-    if (g_memory.every > 0) {
-        g_memory.peakKib = StatusKib("VmHWM:");
-        report["memory"] = {{"everyFrames", g_memory.every},
-                            {"peakKib", g_memory.peakKib},
-                            {"rssKib", g_memory.rssKib},
-                            {"sceneEntries", g_memory.sceneEntries}};
-    }
+    diag.AddToReport(report);
     std::error_code ec;
     if (auto parent = fs::path(path).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -112,31 +82,31 @@ bool WriteReport(const std::string& path, int frames, const std::string& scene, 
     return true;
 }
 
-int Run(const Options& o) {
-    // The data folder first: the log lives there.
+// The data folder first: the log lives there. Gives the folder.
+std::string StartDataAndLog(const Options& o) {
     if (!o.dataDir.empty()) engine::Platform::SetDataDirOverride(o.dataDir);
     const std::string dataDir = engine::Platform::DataDir();
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     engine::Log::Init((fs::path(dataDir) / "stratostack.log").string());
     if (!o.lang.empty()) engine::Platform::SetLanguageOverride(o.lang);
+    return dataDir;
+}
 
-    std::string assets = o.assets;
-    if (!assets.empty()) {
-        if (!fs::is_directory(assets, ec)) {
-            fmt::print(stderr, "--assets {}: no such folder\n", assets);
-            return 2;
-        }
-        // Code that asks for the default folder sees the same one.
-        SDL_setenv("STRATOSTACK_ASSETS", assets.c_str(), 1);
-    } else {
-        assets = engine::Resources::DefaultRoot().string();
+// The assets folder (--assets or the default); none when --assets names no folder.
+std::optional<std::string> FindAssets(const Options& o) {
+    if (o.assets.empty()) return engine::Resources::DefaultRoot().string();
+    std::error_code ec;
+    if (!fs::is_directory(o.assets, ec)) {
+        fmt::print(stderr, "--assets {}: no such folder\n", o.assets);
+        return std::nullopt;
     }
+    // Code that asks for the default folder sees the same one.
+    SDL_setenv("STRATOSTACK_ASSETS", o.assets.c_str(), 1);
+    return o.assets;
+}
 
-    engine::EngineOptions eo;
-    eo.assetsDir = assets;
-    eo.seed = o.seed;
-    engine::Engine eng(eo);
+game::AppConfig AppConfigOf(const Options& o) {
     game::AppConfig cfg;
     cfg.autoplay = o.autoplay;
     cfg.monkey = o.monkey;
@@ -144,14 +114,22 @@ int Run(const Options& o) {
     cfg.autoplayAssist = o.autoplayAssist;
     cfg.startScene = o.scene;
     cfg.devKeys = o.devKeys;
-    game::Init(eng, cfg);
+    return cfg;
+}
 
-    if (o.checkData) {
-        int rc = game::CheckDataCommand();
-        game::Shutdown();
-        return rc;
-    }
+DiagnosticsOptions DiagnosticsOf(const Options& o) {
+    DiagnosticsOptions d;
+    d.memoryEvery = o.memoryEvery;
+    d.drawEvery = o.drawEvery;
+    d.firstFrameScene = o.firstFrameExit;
+    d.record = o.record;
+    d.recording = {o.seed, o.dt ? *o.dt : 1.0 / 60.0, o.width, o.height};
+    return d;
+}
 
+// The window (or offscreen surface) and sound; null, with a line on stderr, when video failed.
+engine::Renderer* StartVideoAndSound(engine::Engine& eng, const Options& o, const std::string& dataDir,
+                                     Diagnostics& diag) {
     engine::RendererOptions ro;
     ro.width = o.width;
     ro.height = o.height;
@@ -164,112 +142,131 @@ int Run(const Options& o) {
         ro.warmStartFile = (fs::path(dataDir) / ("warm-" + o.scene + ".txt")).string();
     // The mixer library opens on a thread while the window comes up.
     engine::PreloadMixer();
-    const auto rendererStart = std::chrono::steady_clock::now();
+    diag.RendererStarting();
     engine::Renderer* renderer = engine::CreateRenderer(eng, ro);
-    const double rendererMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rendererStart).count();
+    diag.RendererStarted();
     if (!renderer) {
         fmt::print(stderr, "The renderer could not start (see {}/stratostack.log){}\n", dataDir,
                    o.headless ? "" : "; --headless runs without a display");
-        return 1;
+        return nullptr;
     }
     engine::AudioOptions ao;
     ao.headless = o.headless;
     engine::CreateAudio(eng, ao);
-#ifdef STRATOSTACK_HAS_INPUT
-    engine::Input* input = engine::CreateInput(eng);
-    if (!o.record.empty()) input->StartRecording();
-#endif
-    if (!o.input.empty()) {
-#ifdef STRATOSTACK_HAS_INPUT_SCRIPT
-        if (!engine::LoadInputScript(eng, o.input)) {
-            fmt::print(stderr, "--input {}: the script could not be loaded (see the log)\n", o.input);
-            return 1;
-        }
-#else
-        fmt::print(stderr, "--input is not available in this build\n");
-        return 1;
-#endif
-    }
+    return renderer;
+}
 
+// Input, the --input script and the first scene; false (with a line on stderr) on failure.
+bool StartPlay(engine::Engine& eng, const Options& o, const std::string& dataDir, Diagnostics& diag) {
+    diag.StartRecording(*engine::CreateInput(eng));
+    if (!o.input.empty() && !engine::LoadInputScript(eng, o.input)) {
+        fmt::print(stderr, "--input {}: the script could not be loaded (see the log)\n", o.input);
+        return false;
+    }
     if (!eng.scenes().LoadSceneNow(o.scene)) {
         fmt::print(stderr, "Scene {} could not be loaded (see {}/stratostack.log)\n", o.scene, dataDir);
-        return 1;
+        return false;
     }
+    return true;
+}
 
-    const int maxFrames = o.frames ? *o.frames : (o.headless ? kHeadlessDefaultFrames : -1);
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    int frame = 0;
-    double simulated = 0;
+// Window events for the frame; true when the player closed the window.
+bool PumpEvents() {
     bool quit = false;
-    uint64_t last = SDL_GetPerformanceCounter();
-    while (!quit && (maxFrames < 0 || frame < maxFrames)) {
-        const uint64_t frameStart = SDL_GetPerformanceCounter();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) quit = true;
-#ifdef STRATOSTACK_HAS_INPUT
-            engine::Input::HandleEvent(ev);
-#endif
-        }
-        if (quit) break;
-        float step = 0;
-        if (o.dt) {
-            step = *o.dt;
-        } else {
-            const uint64_t now = SDL_GetPerformanceCounter();
-            step = std::min(kMaxClockStep, static_cast<float>((now - last) / freq));
-            last = now;
-        }
-        const std::string drawn = o.firstFrameExit.empty() ? std::string() : eng.scenes().activeName();
-        eng.Step(step);
-        simulated += step;
-        ++frame;
-        renderer->Present();
-        if (g_memory.every > 0) {
-            if (frame % g_memory.every == 0) g_memory.rssKib.push_back(StatusKib("VmRSS:"));
-            if (const std::string& now = eng.scenes().activeName(); now != g_memory.scene) {
-                g_memory.scene = g_memory.pendingScene = now;
-                g_memory.pendingAt = frame + o.drawEvery + 1;
-            }
-            if (frame == g_memory.pendingAt)
-                g_memory.sceneEntries.push_back(
-                    {{"frame", frame}, {"scene", g_memory.pendingScene}, {"rssKib", StatusKib("VmRSS:")}});
-        }
-        if (!o.firstFrameExit.empty() && drawn == o.firstFrameExit) {
-            // Start-up timing: the monotonic clock is the same one a launching script reads.
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            fmt::print("first-frame scene={} frame={} monotonic_ns={} renderer_ms={:.1f}\n", drawn, frame,
-                       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), rendererMs);
-            std::fflush(stdout);
-            break;
-        }
-        if (!o.headless) {
-            const int fps = std::max(1, engine::Platform::TargetFrameRate());
-            const double spent = (SDL_GetPerformanceCounter() - frameStart) / freq;
-            const double left = 1.0 / fps - spent;
-            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
-        }
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT) quit = true;
+        engine::Input::HandleEvent(ev);
+    }
+    return quit;
+}
+
+// Frame time: the fixed --dt, else the clock's (capped, so a stall is not one huge step).
+class FrameClock {
+public:
+    explicit FrameClock(std::optional<float> dt) : _dt(dt) {}
+    float Next() {
+        if (_dt) return *_dt;
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const float step = std::min(kMaxClockStep, static_cast<float>((now - _last) / _freq));
+        _last = now;
+        return step;
+    }
+    // Windowed: sleeps out what is left of the frame at the target rate.
+    void Pace(uint64_t frameStart) const {
+        const int fps = std::max(1, engine::Platform::TargetFrameRate());
+        const double spent = (SDL_GetPerformanceCounter() - frameStart) / _freq;
+        const double left = 1.0 / fps - spent;
+        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
     }
 
+private:
+    std::optional<float> _dt;
+    double _freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t _last = SDL_GetPerformanceCounter();
+};
+
+struct Played {
+    int frames = 0;
+    double simulated = 0;  // seconds of frame time
+};
+
+Played MainLoop(engine::Engine& eng, engine::Renderer& renderer, const Options& o, Diagnostics& diag) {
+    const int maxFrames = o.frames ? *o.frames : (o.headless ? kHeadlessDefaultFrames : -1);
+    FrameClock clock(o.dt);
+    Played p;
+    while (maxFrames < 0 || p.frames < maxFrames) {
+        const uint64_t frameStart = SDL_GetPerformanceCounter();
+        if (PumpEvents()) break;
+        const float step = clock.Next();
+        diag.BeforeFrame(eng);
+        eng.Step(step);
+        p.simulated += step;
+        ++p.frames;
+        renderer.Present();
+        if (diag.AfterFrame(eng, p.frames)) break;
+        if (!o.headless) clock.Pace(frameStart);
+    }
+    return p;
+}
+
+// What the run was asked to leave behind; 1 when any of it could not be written.
+int WriteOutputs(engine::Engine& eng, engine::Renderer& renderer, const Options& o, const Diagnostics& diag,
+                 const Played& p) {
     int rc = 0;
-    if (!o.screenshot.empty() && !renderer->SaveScreenshot(o.screenshot)) {
+    if (!o.screenshot.empty() && !renderer.SaveScreenshot(o.screenshot)) {
         fmt::print(stderr, "--screenshot {}: could not be written\n", o.screenshot);
         rc = 1;
     }
-    if (!o.report.empty() && !WriteReport(o.report, frame, eng.scenes().activeName(), simulated)) {
+    if (!o.report.empty() && !WriteReport(o.report, p.frames, eng.scenes().activeName(), p.simulated, diag)) {
         fmt::print(stderr, "--report {}: could not be written\n", o.report);
         rc = 1;
     }
-#ifdef STRATOSTACK_HAS_INPUT_SCRIPT
-    if (!o.record.empty()) {
-        engine::RecordingInfo info{o.seed, o.dt ? *o.dt : 1.0 / 60.0, o.width, o.height};
-        if (!engine::WriteInputRecording(*input, info, o.record)) {
-            fmt::print(stderr, "--record {}: could not be written\n", o.record);
-            rc = 1;
-        }
+    if (auto* input = eng.Get<engine::Input>(); input && !diag.WriteRecording(*input)) rc = 1;
+    return rc;
+}
+
+int Run(const Options& o) {
+    const std::string dataDir = StartDataAndLog(o);
+    const std::optional<std::string> assets = FindAssets(o);
+    if (!assets) return 2;
+    engine::EngineOptions eo;
+    eo.assetsDir = *assets;
+    eo.seed = o.seed;
+    engine::Engine eng(eo);
+    game::Init(eng, AppConfigOf(o));
+    if (o.checkData) {
+        const int rc = game::CheckDataCommand();
+        game::Shutdown();
+        return rc;
     }
-#endif
+
+    engine::StartUp::Configure({.plain = o.plainStart});
+    Diagnostics diag(DiagnosticsOf(o));
+    engine::Renderer* renderer = StartVideoAndSound(eng, o, dataDir, diag);
+    if (!renderer || !StartPlay(eng, o, dataDir, diag)) return 1;
+    const Played played = MainLoop(eng, *renderer, o, diag);
+    const int rc = WriteOutputs(eng, *renderer, o, diag, played);
     game::Shutdown();
     return rc;
 }
@@ -309,9 +306,9 @@ int main(int argc, char** argv) {
     app.add_option("--memory-every", o.memoryEvery, "Sample resident memory every N frames into the --report")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--dev-keys", o.devKeys, "Developer shortcut: the 1 key doubles the block size in a run");
+    app.add_flag("--plain-start", o.plainStart,
+                 "Start without the start-up shortcuts (as STRATOSTACK_PLAIN_START=1 does)");
     CLI11_PARSE(app, argc, argv);
-    g_memory.every = o.memoryEvery;
-#ifdef STRATOSTACK_HAS_INPUT_SCRIPT
     // A recording replays with the seed, frame time and size it was made with unless told otherwise.
     if (!o.input.empty()) {
         engine::RecordingInfo info;
@@ -322,7 +319,6 @@ int main(int argc, char** argv) {
             if (!app.count("--height")) o.height = info.height;
         }
     }
-#endif
     // Recordings need a fixed frame time to replay exactly.
     if (!o.record.empty() && !o.dt) o.dt = 1.0f / 60.0f;
 

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/platform/StartUp.h"
 #include "engine/res/Resources.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ std::string StemOf(const std::string& path) {
 
 // SDL2_mixer is opened at run time rather than linked: with its codec and synth libraries it
 // was 14 of the 87 libraries loaded before main() (~5 ms of every start). PreloadMixer() opens
-// it on a thread while the window comes up.
+// it on a thread while the window comes up (one of the start-up shortcuts, engine/platform/StartUp.h).
 #if defined(_WIN32)
 constexpr const char* kMixerLibrary = "SDL2_mixer.dll";
 #elif defined(__APPLE__)
@@ -41,9 +42,11 @@ constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 }  // namespace
 
 // The SDL2_mixer calls the game makes, listed once for the table and for its loading.
+// clang-format off
 #define STRATOSTACK_MIXER_CALLS(X)                                                                   \
     X(Init) X(Quit) X(OpenAudioDevice) X(CloseAudio) X(AllocateChannels) X(QuerySpec) X(LoadWAV_RW) \
     X(FreeChunk) X(PlayChannelTimed) X(Playing) X(HaltChannel) X(Volume)
+// clang-format on
 
 struct MixerApi {
     void* lib = nullptr;
@@ -94,7 +97,7 @@ std::string MixerLibraryProblem(const char* library) {
 
 void PreloadMixer() {
     std::lock_guard lock(g_mixerLock);
-    if (!g_mixer.valid()) g_mixer = std::async(std::launch::async, OpenMixer, kMixerLibrary).share();
+    if (!g_mixer.valid()) g_mixer = StartUp::Ahead([] { return OpenMixer(kMixerLibrary); });
 }
 
 Audio* Audio::Current() {

@@ -58,7 +58,8 @@ private:
 
 // Creates the audio subsystem and adds it to the engine (returns the existing one if any).
 Audio* CreateAudio(Engine& e, const AudioOptions& opts = {});
-// Opens the mixer library on a thread, so CreateAudio does not wait for it; harmless twice.
+// Opens the mixer library on a thread, so CreateAudio does not wait for it (with the start-up
+// shortcuts off, CreateAudio opens it itself); harmless twice.
 void PreloadMixer();
 // Why `library` would not do as the mixer ("" when it would).
 std::string MixerLibraryProblem(const char* library);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Contract.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -217,7 +218,9 @@ Node* Engine::CreateNode(const std::string& name, Node* parent) {
 }
 
 void Engine::Destroy(Node* node, float delay) {
-    if (!node || node->isSceneRoot()) return;
+    if (!node) return;
+    if (!ENGINE_CONTRACT(!node->isSceneRoot(), "Destroy: {} is a scene root (unload the scene instead)", node->name))
+        return;
     if (delay <= 0) node->SetDestroyingRecursive();
     _destroyQueue.push_back({Ref<Node>(node), delay});
 }
@@ -261,7 +264,10 @@ void Engine::FreeNode(Node* n) {
 }
 
 void Engine::DestroyImmediate(Node* node) {
-    if (!node || node->isSceneRoot()) return;
+    if (!node) return;
+    if (!ENGINE_CONTRACT(!node->isSceneRoot(), "DestroyImmediate: {} is a scene root (unload the scene instead)",
+                         node->name))
+        return;
     FreeNode(node);
 }
 

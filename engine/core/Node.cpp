@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Contract.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 
@@ -52,7 +53,14 @@ void Node::SetParent(Node* p, bool worldPositionStays) {
         target = root;
     }
     if (target == _parent || !target) return;
-    if (target == this || target->IsChildOf(this)) return;  // would make a cycle
+    // Either would make a cycle and cut the subtree off its scene.
+    if (!ENGINE_CONTRACT(target != this, "SetParent: {} onto itself", Path())) return;
+    if (!ENGINE_CONTRACT(!target->IsChildOf(this), "SetParent: {} onto its own descendant {}", Path(), target->Path()))
+        return;
+    // A node moved under one being destroyed would die with it unasked.
+    if (!ENGINE_CONTRACT(_destroying || !target->_destroying, "SetParent: {} onto {}, which is being destroyed", Path(),
+                         target->Path()))
+        return;
 
     Vec3 wp = position();
     Vec3 we = eulerAngles();
@@ -81,7 +89,6 @@ void Node::SetParent(Node* p, bool worldPositionStays) {
     }
     Touch();
     UpdateActiveInHierarchy(target->_activeInHierarchy);
-    if (_destroying == false && target->_destroying) SetDestroyingRecursive();
 }
 
 int Node::GetSiblingIndex() const {
@@ -159,7 +166,8 @@ const Node::WorldCache& Node::World() const {
     if (_world.touches == s_touches) return _world;  // no transform changed anywhere since
     const WorldCache* pw = _parent ? &_parent->World() : nullptr;
     const uint64_t ps = pw ? pw->stamp : 0;
-    if (_world.stamp != 0 && _world.ownVersion == _transformVersion && _world.parent == _parent && _world.parentStamp == ps) {
+    if (_world.stamp != 0 && _world.ownVersion == _transformVersion && _world.parent == _parent &&
+        _world.parentStamp == ps) {
         _world.touches = s_touches;
         return _world;
     }

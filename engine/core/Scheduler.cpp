@@ -1,12 +1,17 @@
 #include "engine/core/Scheduler.h"
 
+#include "engine/core/Contract.h"
+
 namespace engine {
 
 void Scheduler::Invoke(float delay, std::function<void()> fn, const Object* owner) {
+    // An empty call would throw when it comes due, far from whoever queued it.
+    if (!ENGINE_CONTRACT(fn, "Invoke: nothing to call after {} s", delay)) return;
     _items.push_back({delay, false, _frame, std::move(fn), owner ? owner->life() : nullptr, owner != nullptr});
 }
 
 void Scheduler::NextFrame(std::function<void()> fn, const Object* owner) {
+    if (!ENGINE_CONTRACT(fn, "NextFrame: nothing to call")) return;
     _items.push_back({0, true, _frame, std::move(fn), owner ? owner->life() : nullptr, owner != nullptr});
 }
 

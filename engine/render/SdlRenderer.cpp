@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/StartUp.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/SdlTexture.h"
@@ -80,23 +81,6 @@ void SdlRenderer::Registry<D>::Compact() {
 
 // ---- set-up -----------------------------------------------------------------------------
 
-namespace {
-// X11's input method reads the locale's whole compose table (thousands of lines, ~15 ms) while
-// video starts. The only text the game takes is a gift code, which needs no compose sequences:
-// unless the player set up composing (a compose file, ~/.XCompose or an input method server),
-// an empty table is read instead.
-void SkipComposeTable() {
-#if defined(__linux__)
-    for (const char* var : {"XCOMPOSEFILE", "XMODIFIERS"})
-        if (const char* v = std::getenv(var); v && *v) return;
-    std::error_code ec;
-    const char* home = std::getenv("HOME");
-    if (home && *home && std::filesystem::exists(std::filesystem::path(home) / ".XCompose", ec)) return;
-    setenv("XCOMPOSEFILE", "/dev/null", 1);
-#endif
-}
-}  // namespace
-
 SdlRenderer::SdlRenderer(Engine& e, const RendererOptions& opts) : _engine(e), _opts(opts) {
     _opts.width = std::clamp(_opts.width, 16, 8192);
     _opts.height = std::clamp(_opts.height, 16, 8192);
@@ -114,9 +98,9 @@ bool SdlRenderer::StartVideo() {
 
 bool SdlRenderer::OpenWindow(bool gl) {
     // Made as a GL window from the start: a GL renderer on a plain one makes SDL recreate it.
-    _window = SDL_CreateWindow(_opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _opts.width,
-                               _opts.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (gl ? SDL_WINDOW_OPENGL : 0));
+    _window =
+        SDL_CreateWindow(_opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _opts.width, _opts.height,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (gl ? SDL_WINDOW_OPENGL : 0));
     if (_window) _sdl = SDL_CreateRenderer(_window, -1, gl ? SDL_RENDERER_ACCELERATED : 0);
     if (!_sdl) CloseWindow();
     return _sdl != nullptr;
@@ -135,16 +119,14 @@ bool SdlRenderer::Open() {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     } else {
-        SkipComposeTable();
+        StartUp::BeforeVideo();
     }
     // (Both before any thread starts: the environment must not change under a running thread.)
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error("PNG support did not start: {}", IMG_GetError());
     // Decoding starts before the window: opening it (and its GL driver) is the slow part of a start.
     StartWarmDecodes();
-    // On X11, GL through EGL starts ~25 ms sooner than through GLX (GLX reads every framebuffer
-    // configuration the server offers and makes a throwaway context first). Where EGL does not
-    // work, video restarts on GLX. An SDL_VIDEO_X11_FORCE_EGL the player set wins.
-    const bool tryEgl = !_opts.headless && SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // Where EGL does not work, video restarts on GLX.
+    const bool tryEgl = !_opts.headless && StartUp::PreferEgl();
     if (!StartVideo()) return false;
     _imgInit = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -163,7 +145,7 @@ bool SdlRenderer::Open() {
             Log::Debug("GL through EGL did not start ({}); trying GLX", SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             _videoInit = false;
-            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+            StartUp::FallBackToGlx();
             if (!StartVideo()) return false;
             opened = OpenWindow(true);
         }
@@ -312,8 +294,10 @@ std::shared_ptr<Texture> SdlRenderer::LoadTexture(const std::string& path) {
     }
     SDL_Surface* s = nullptr;
     if (auto w = _warm.find(path); w != _warm.end()) {
-        if (w->second.file == file->string()) s = w->second.surface.get();
-        else if (SDL_Surface* other = w->second.surface.get()) SDL_FreeSurface(other);
+        if (w->second.file == file->string())
+            s = w->second.surface.get();
+        else if (SDL_Surface* other = w->second.surface.get())
+            SDL_FreeSurface(other);
         _warm.erase(w);
     }
     if (!s) s = IMG_Load(file->string().c_str());
@@ -363,7 +347,7 @@ void ReadGlyphLine(const std::string& line, std::vector<GlyphKey>& out) {
 }  // namespace
 
 void SdlRenderer::StartWarmDecodes() {
-    if (_opts.warmStartFile.empty()) return;
+    if (_opts.warmStartFile.empty() || !StartUp::ShortcutsOn()) return;
     std::ifstream in(_opts.warmStartFile);
     std::string path;
     std::vector<GlyphKey> glyphs;
@@ -380,8 +364,8 @@ void SdlRenderer::StartWarmDecodes() {
         if (!file) continue;
         std::error_code ec;
         const uintmax_t bytes = std::filesystem::file_size(*file, ec);
-        auto task = std::make_shared<std::packaged_task<SDL_Surface*()>>(
-            [f = file->string()] { return DecodePicture(f); });
+        auto task =
+            std::make_shared<std::packaged_task<SDL_Surface*()>>([f = file->string()] { return DecodePicture(f); });
         _warm.emplace(path, WarmDecode{file->string(), task->get_future()});
         decodes.push_back({ec ? 0 : bytes, [task] { (*task)(); }});
     }
@@ -390,15 +374,11 @@ void SdlRenderer::StartWarmDecodes() {
     auto text = std::make_shared<std::packaged_task<PreparedTextPtr()>>(
         [font = _opts.fontPath, g = std::move(glyphs)] { return PrepareText(font, g); });
     _warmText = text->get_future();
-    for (auto& d : decodes) _warmJobs.push_back(std::move(d.second));
+    std::vector<std::function<void()>> jobs;
+    for (auto& d : decodes) jobs.push_back(std::move(d.second));
     // Even with no glyphs listed yet, opening the font overlaps the window's start.
-    _warmJobs.insert(_warmJobs.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(1, _warmJobs.size())),
-                     [text] { (*text)(); });
-    const size_t threads = std::min<size_t>(3, _warmJobs.size());
-    for (size_t i = 0; i < threads; ++i)
-        _warmThreads.emplace_back([this] {
-            for (size_t j; (j = _warmNext++) < _warmJobs.size();) _warmJobs[j]();
-        });
+    jobs.insert(jobs.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(1, jobs.size())), [text] { (*text)(); });
+    _warmJobs.Start(std::move(jobs), 3);
 }
 
 void SdlRenderer::DropWarmStart() {
@@ -406,9 +386,7 @@ void SdlRenderer::DropWarmStart() {
     for (auto& [path, w] : _warm)
         if (SDL_Surface* s = w.surface.get()) SDL_FreeSurface(s);
     _warm.clear();
-    for (auto& t : _warmThreads) t.join();
-    _warmThreads.clear();
-    _warmJobs.clear();
+    _warmJobs.Join();
 }
 
 void SdlRenderer::RememberWarmStart() {
@@ -417,7 +395,7 @@ void SdlRenderer::RememberWarmStart() {
     pictures.swap(_firstFramePictures);
     std::vector<GlyphKey> glyphs;
     if (_text) glyphs = _text->TakeFirstGlyphs();
-    if (_opts.warmStartFile.empty()) return;
+    if (_opts.warmStartFile.empty() || !StartUp::ShortcutsOn()) return;
     std::string text;
     for (auto& p : pictures) text += p + "\n";
     // A line per face, in the order the faces were first used.
@@ -650,7 +628,8 @@ void SdlRenderer::DrawTextureSliced(const Texture& tex, const ScreenRect& dst, c
     const int xs[4] = {static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.x + l)),
                        static_cast<int>(std::lround(dst.x + dst.w - r)), static_cast<int>(std::lround(dst.x + dst.w))};
     const int ys[4] = {static_cast<int>(std::lround(dst.y)), static_cast<int>(std::lround(dst.y + top)),
-                       static_cast<int>(std::lround(dst.y + dst.h - bot)), static_cast<int>(std::lround(dst.y + dst.h))};
+                       static_cast<int>(std::lround(dst.y + dst.h - bot)),
+                       static_cast<int>(std::lround(dst.y + dst.h))};
     const int us[4] = {0, static_cast<int>(bl), static_cast<int>(tw - br), static_cast<int>(tw)};
     const int vs[4] = {0, static_cast<int>(bt), static_cast<int>(th - bb), static_cast<int>(th)};
     Tint(t, tint);

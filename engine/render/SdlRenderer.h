@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/StartUp.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextEngine.h"
 
@@ -136,10 +137,7 @@ private:
     std::unordered_map<std::string, WarmDecode> _warm;
     // The font and the first frame's glyphs, made ready while the window opens.
     std::future<PreparedTextPtr> _warmText;
-    // A few threads run the warm start's jobs: a thread per picture costs a stack and an arena each.
-    std::vector<std::function<void()>> _warmJobs;
-    std::atomic<size_t> _warmNext{0};
-    std::vector<std::thread> _warmThreads;
+    AheadJobs _warmJobs;
     std::vector<std::string> _firstFramePictures;
     bool _firstFrameDrawn = false;
     // The scene of the last drawn frame (a new scene may reuse the old one's address).

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/platform/StartUp.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/TestEngine.h"
 
@@ -107,6 +108,36 @@ TEST_F(RenderCacheTest, WarmStartListNamesTheFirstFramesPicturesAndABadOneCostsN
         if (!c.text.empty()) std::ofstream(list, std::ios::binary | std::ios::trunc) << c.text;
         EXPECT_EQ(StartA(list), cold);
         EXPECT_EQ(Lines(list), both);  // rewritten to what the frame drew
+    }
+}
+
+TEST_F(RenderCacheTest, PlainStartLeavesTheWarmStartListAlone) {
+    const auto list = data.path() / "warm-A.txt";
+    struct Case {
+        const char* name;
+        bool option;
+        const char* env;  // STRATOSTACK_PLAIN_START, or unset
+        bool plain;
+    };
+    const Case cases[] = {
+        {"the option", true, nullptr, true},
+        {"the environment", false, "1", true},
+        {"the environment saying no", false, "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(list, std::ios::binary | std::ios::trunc) << "Images/t/green\n";
+        StartUp::Configure({.plain = c.option});
+        if (c.env) setenv("STRATOSTACK_PLAIN_START", c.env, 1);
+        const bool on = StartUp::ShortcutsOn();
+        const auto drawn = StartA(list);
+        StartUp::Configure({});
+        unsetenv("STRATOSTACK_PLAIN_START");
+        EXPECT_EQ(on, !c.plain);
+        EXPECT_EQ(drawn.first, (Color32{255, 0, 0, 255}));
+        EXPECT_EQ(drawn.second, (Color32{0, 0, 255, 255}));
+        const std::set<std::string> untouched = {"Images/t/green"}, drew = {"Images/t/red", "Images/t/blue"};
+        EXPECT_EQ(Lines(list), c.plain ? untouched : drew);
     }
 }
 
