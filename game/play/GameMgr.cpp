@@ -262,14 +262,13 @@ void GameMgr::OnBig(float per) {
     if (!(per > 0) || !std::isfinite(per)) return;
     auto& p = DataMgr::GameData->player;
     // On the open-ended last target the blocks would grow with every spawn for as long as the
-    // run lasts: they stop at a thousand of the unit each, so the height goes on rising block by
-    // block instead of racing to the end of its counter. Anywhere, the size stays a number the
-    // save can hold (it writes infinity as null).
+    // run lasts: what each is worth stops at a thousand of the unit, so the height goes on rising
+    // block by block instead of racing to the end of its counter. The scale still grows, so the
+    // world keeps shrinking towards the top and the oldest blocks still go. Anywhere, the size
+    // stays a number the save can hold (it writes infinity as null).
     constexpr float kMaxSize = 1e30f, kEndlessSize = 1000;
     const float cap = curTarget && curTarget->GetNum() < 0 ? std::max(kEndlessSize, p.size) : kMaxSize;
-    const float grown = std::min(p.size * per, cap);
-    if (p.size > 0 && grown != p.size * per) per = grown / p.size;  // what the size really took
-    p.size = grown;
+    p.size = std::min(p.size * per, cap);
     p.scale *= per;
     // The level changes at the end of a target change: that settles the scale then.
     if (!_inNextTarget) KeepScaleInBounds();
