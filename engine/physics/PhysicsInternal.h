@@ -304,6 +304,7 @@ private:
     void CheckRays(std::vector<std::string>& faults);
     std::unordered_map<const BodyLink*, std::pair<Vec2, Vec2>> _checkBounds;
     uint64_t _checkStep = 0, _checkEpoch = 0;
+    uint64_t _placesEpoch = 0;  // the shape epoch at the end of the step: the places' links live while it holds
     std::vector<RememberedRay> _checkRays;
 #endif
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Where a physics step spends its time: seconds and work items per phase, summed over steps.
-// One steady-clock read per phase boundary, so keeping it costs next to nothing.
+// One steady-clock read after each phase that had work (none per body), so keeping it costs
+// next to nothing; a phase without work adds its moment to the next one that had.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,7 @@ enum class PhysicsPhase : uint8_t {
     Joints,         // fixed joints past their limits broken; items: joints checked
     Triggers,       // trigger areas looked at; items: areas with a shape
     Collisions,     // collision enters delivered; items: contact events
-    TriggerEvents,  // trigger enters, stays, exits and whole-body lists delivered; items: trigger events
+    TriggerEvents,  // trigger enters, stays, exits and whole-body lists delivered; items: events and lists
     Count,
 };
 

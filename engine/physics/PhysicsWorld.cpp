@@ -23,11 +23,14 @@ uint64_t NextWorldSerial() {
     return ++last;
 }
 
-// Adds each phase's time to the profile: one clock read per phase, never per body.
+// Adds each phase's time to the profile: one clock read per phase, never per body. A phase that
+// had nothing to do takes no read (a settled tower's step is a couple of microseconds, where
+// reads add up); its moment goes to the next phase that had.
 class PhaseClock {
 public:
     explicit PhaseClock(PhysicsProfile& p) : _profile(p), _t(Clock::now()) {}
     void Lap(PhysicsPhase phase, size_t items) {
+        if (items == 0) return;
         const Clock::time_point now = Clock::now();
         PhysicsProfile::Phase& ph = _profile[phase];
         ph.seconds += std::chrono::duration<double>(now - _t).count();
@@ -114,10 +117,13 @@ void World::Step(float dt) {
     const size_t contacts = _contactEvents.size();
     DeliverContacts();
     clock.Lap(PhysicsPhase::Collisions, contacts);
-    const size_t triggerEvents = _triggerEvents.size();
+    const size_t triggerEvents = _triggerEvents.size() + _bodyAreas.size();
     DeliverTriggers();
     ExpireHeldPairs();  // after the handlers, which may hold pairs of their own
     clock.Lap(PhysicsPhase::TriggerEvents, triggerEvents);
+#if STRATOSTACK_PHYSICS_CHECKS
+    _placesEpoch = _shapeEpoch;
+#endif
 }
 
 void World::BeginStep() {

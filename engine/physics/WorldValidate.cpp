@@ -68,8 +68,10 @@ void World::CheckMovedPlaces(std::vector<std::string>& faults) {
         return m.centre.x - m.extent.x <= lo.x && m.centre.y - m.extent.y <= lo.y && hi.x <= m.centre.x + m.extent.x &&
                hi.y <= m.centre.y + m.extent.y;
     };
-    // Each place is listed once, where its body says, and covers the body as it stands.
-    for (size_t i = 0; i < _movedPlaces.size(); ++i) {
+    // Each place is listed once, where its body says, and covers the body as it stands. (A body
+    // destroyed since the step moves the shape epoch; its place is stale then, and unread.)
+    const bool placesLive = _placesEpoch == _shapeEpoch;
+    for (size_t i = 0; placesLive && i < _movedPlaces.size(); ++i) {
         const MovedPlace& m = _movedPlaces[i];
         if (m.link->placedStep != _stepNo || m.link->placeIndex != i)
             faults.push_back(fmt::format("moved place {} of {} is not where its body says", i, NameOf(m.link->node)));
@@ -78,7 +80,7 @@ void World::CheckMovedPlaces(std::vector<std::string>& faults) {
             faults.push_back(fmt::format("moved place of {} does not cover its body", NameOf(m.link->node)));
     }
     // Whatever moved since the last check (one step ago, the world's make-up unchanged) is listed.
-    const bool compare = _checkStep != 0 && _checkStep + 1 == _stepNo && _checkEpoch == _shapeEpoch;
+    const bool compare = placesLive && _checkStep != 0 && _checkStep + 1 == _stepNo && _checkEpoch == _shapeEpoch;
     std::unordered_map<const BodyLink*, std::pair<Vec2, Vec2>> now;
     for (const LinkSlot& slot : _slots) {
         Vec2 lo, hi;
