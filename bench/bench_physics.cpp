@@ -3,12 +3,15 @@
 // Counters: wrapper_us and bare_us per step, ratio = wrapper / bare (goal: at most 1.10).
 // The wrapper's own cost is one transformVersion read per body, the write-back of awake bodies
 // and the engine frame; it saves Box2D's per-step force clearing when no force was applied.
+// <phase>_us: the world's own profile of the timed steps, per step and phase (solve_us is
+// Box2D's share of wrapper_us).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/BenchGame.h"
@@ -154,6 +157,7 @@ void BM_Tower(benchmark::State& state) {
     const int awakeAtStart = AwakeDynamic(bare.get());
     using Clock = std::chrono::steady_clock;
     double wrapperNs = 0, bareNs = 0;
+    e.physics().ResetProfile();
     for (auto _ : state) {
         auto t0 = Clock::now();
         e.Step(kStep);
@@ -173,6 +177,12 @@ void BM_Tower(benchmark::State& state) {
     state.counters["awake_at_start"] = awakeAtStart;
     state.counters["awake_end_wrapper"] = AwakeDynamic(e.physics().nativeWorld());
     state.counters["awake_end_bare"] = AwakeDynamic(bare.get());
+    const PhysicsProfile& prof = e.physics().profile();
+    const double steps = static_cast<double>(std::max<uint64_t>(prof.steps, 1));
+    for (size_t i = 0; i < kPhysicsPhases; ++i) {
+        const auto phase = static_cast<PhysicsPhase>(i);
+        state.counters[std::string(PhaseName(phase)) + "_us"] = prof[phase].seconds / steps * 1e6;
+    }
 }
 
 // Landing: the first 2 s after the tower is built, its dynamic top (20%) falling into place.

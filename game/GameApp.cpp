@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/GameComponents.h"
 #include "game/blocks/CubeController.h"
@@ -119,6 +121,21 @@ void AddToReport(void* reportPtr) {
     }
     report["save"] = saved;
     AddHazardsToReport(&report);
+    // Where the physics steps spent their time. Wall-clock seconds differ from run to run and a
+    // recorded session must replay to the same report, so the profile is written only on request.
+    if (engine::Engine* e = engine::Engine::Current(); e && std::getenv("STRATOSTACK_PHYSICS_PROFILE")) {
+        const engine::PhysicsProfile& prof = e->physics().profile();
+        nlohmann::ordered_json phases;
+        for (size_t i = 0; i < engine::kPhysicsPhases; ++i) {
+            const auto phase = static_cast<engine::PhysicsPhase>(i);
+            phases[engine::PhaseName(phase)] = {{"seconds", prof[phase].seconds}, {"items", prof[phase].items}};
+        }
+        report["physicsProfile"] = {{"steps", prof.steps},
+                                    {"seconds", prof.seconds()},
+                                    {"phases", phases},
+                                    {"areaQueries", prof.areaQueries},
+                                    {"settledAreas", prof.settledAreas}};
+    }
     // Same seed and frame time: same hash.
     if (engine::Engine* e = engine::Engine::Current()) report["stateHash"] = fmt::format("{:016x}", StateHash(*e));
 }

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/PhysicsChecks.h"
+#include "engine/physics/PhysicsProfile.h"
 #include "engine/physics/PhysicsTypes.h"
 
 class b2World;
@@ -37,19 +40,25 @@ struct BodyLink {
     Node* node = nullptr;
     Rigidbody2D* rb = nullptr;
     Collider2D* staticOwner = nullptr;
-    Vec3 scale{1, 1, 1};   // node's world scale the fixtures were built for
+    Vec3 scale{1, 1, 1};                 // node's world scale the fixtures were built for
     std::vector<Collider2D*> colliders;  // colliders whose fixtures sit on this body
-    int index = -1;        // slot in World::_slots
-    int moverIndex = -1;   // slot in World::_movers
-    uint64_t movedStep = 0;  // the step code last placed the body
-    uint64_t bodiesRun = 0;  // the last area it was listed in for OnTriggerBodies2D
-    uint64_t placedStep = 0; // the step it was put on World::_movedPlaces in, at placeIndex
+    int index = -1;                      // slot in World::_slots
+    int moverIndex = -1;                 // slot in World::_movers
+    uint64_t movedStep = 0;              // the step code last placed the body
+    uint64_t bodiesRun = 0;              // the last area it was listed in for OnTriggerBodies2D
+    uint64_t placedStep = 0;             // the step it was put on World::_movedPlaces in, at placeIndex
     size_t placeIndex = 0;
 };
 
-struct TriggerState;  // PhysicsWorld.cpp
-struct TriggerArea;   // PhysicsWorld.cpp
-struct Listener;      // PhysicsWorld.cpp
+struct TriggerState;  // WorldDetail.h
+struct TriggerArea;   // WorldDetail.h
+struct Listener;      // WorldDetail.h
+
+// The world behind PhysicsWorld, in parts: PhysicsWorld.cpp (the step's phases and the profile),
+// WorldBuild.cpp (queues, fixtures, the flush), WorldBodySync.cpp (bodies and nodes, moved
+// places), WorldTriggers.cpp (trigger areas), WorldContacts.cpp (collision pairs and enters),
+// WorldRays.cpp (queries and ray memos), WorldGuards.cpp (joints and lost bodies),
+// WorldValidate.cpp (the cache checks of debug builds).
 
 class World {
 public:
@@ -104,6 +113,15 @@ public:
     size_t triggerCount() const { return _triggers.size(); }
     size_t raysRemembered() const { return _raysRemembered; }
     const std::vector<Ref<Rigidbody2D>>& movedBodies() const { return _moved; }
+    const PhysicsProfile& profile() const { return _profile; }
+    void ResetProfile() { _profile = {}; }
+
+#if STRATOSTACK_PHYSICS_CHECKS
+    // Every cache against a fresh query: moved places, settled areas and the colliders' area
+    // counts, and the ray memos answered since the last step. Call right after a step (or after
+    // queries that follow it); returns what disagrees, empty when all is well.
+    std::vector<std::string> Validate();
+#endif
 
     // Contact listener entry points.
     void OnBeginContact(b2Contact* c);
@@ -138,7 +156,13 @@ private:
         TriggerKind kind;
     };
 
-    void FlushBodies();
+    // The step's phases, in order (see Step).
+    void BeginStep();
+    size_t SyncIn();        // bodies placed where code moved their nodes
+    size_t BuildWaiting();  // this step's flush: components built
+    void Solve(float dt);   // Box2D's step, frozen axes held
+    size_t SyncOut();       // bodies written back
+    size_t FlushQueues();   // Flush's work: components built
     void SyncRigidbody(Rigidbody2D* rb);
     void SyncCollider(Collider2D* c);
     void SyncJoint(FixedJoint2D* j);
@@ -159,7 +183,7 @@ private:
         uint64_t version;  // node->transformVersion() when body and node last agreed
         b2Body* body;
         BodyLink* link;
-        Rigidbody2D* rb;   // null for a collider's own static body
+        Rigidbody2D* rb;  // null for a collider's own static body
     };
     // Bodies that can move on their own (not static, not frozen): the ones to write back.
     struct Mover {
@@ -175,8 +199,18 @@ private:
     // Awake bodies out past the world's bound, or with non-finite motion: disabled and their
     // nodes destroyed.
     void DropLostBodies();
-    void EvaluateTriggers();
+    size_t EvaluateTriggers();  // areas looked at
+    // The marks one pass of up to 64 areas leaves on the colliders it meets (WorldTriggers.cpp).
+    struct PassMarks {
+        uint32_t pass, lastPass;
+        void Touch(Collider2D* o) const;
+    };
     void EvaluateTriggerGroup(size_t first, size_t last, bool carry);
+    void ListAreas(size_t first, size_t last, bool carry, const PassMarks& marks);
+    void SearchAreas(size_t searched, size_t busy, const PassMarks& marks);
+    void RecheckSettledAreas(size_t searched, const PassMarks& marks);
+    void CloseAreas(size_t first, size_t last, uint32_t pass);
+    struct AreaQuery;  // WorldTriggers.cpp
     void UpdateTriggerShapes(Collider2D* c, TriggerState& ts);
     void DeliverContacts();
     void DeliverTriggers();
@@ -202,9 +236,9 @@ private:
     std::vector<Mover> _movers;
     std::vector<Rigidbody2D*> _axisFrozen;  // x or y frozen, not all
     std::vector<Collider2D*> _triggers;
-    std::vector<FixedJoint2D*> _joints;  // live joints with a finite limit
-    std::vector<BodyLink*> _lost;        // this step's bodies out of the world
-    bool _saidScale = false;             // a refused scale was logged
+    std::vector<FixedJoint2D*> _joints;            // live joints with a finite limit
+    std::vector<BodyLink*> _lost;                  // this step's bodies out of the world
+    bool _saidScale = false;                       // a refused scale was logged
     std::vector<Ref<Rigidbody2D>> _pendingForces;  // forces waiting for their body's fixtures
     std::vector<Ref<Rigidbody2D>> _moved;          // awake after a step of this frame
     uint64_t _movedFrame = ~0ull;
@@ -230,6 +264,7 @@ private:
     std::vector<Rigidbody2D*> _bodiesCall;   // the list being handed over
     uint64_t _bodiesRun = 0;
     std::vector<TriggerArea> _areas;
+    size_t _looked = 0;              // areas with a shape this step
     bool _triggerSlotsMoved = true;  // areas added or removed since the last evaluation
     uint32_t _lastPass = 0;
     uint32_t _stamp = 0;
@@ -252,6 +287,26 @@ private:
     std::vector<BodyLink*> _changed;  // links placed by code or rebuilt in this step
     bool _stepFlush = false;          // the flush at the start of a step is running
     size_t _raysRemembered = 0;
+    PhysicsProfile _profile;
+
+#if STRATOSTACK_PHYSICS_CHECKS
+    // Validate's own records: each body's bounds at the last check, and the rays answered from
+    // memos since the last step.
+    struct RememberedRay {
+        Vec2 origin, dir;
+        float distance;
+        uint32_t layerMask;
+        RaycastHit2D hit;
+        uint64_t epoch;
+    };
+    void CheckMovedPlaces(std::vector<std::string>& faults);
+    void CheckAreas(std::vector<std::string>& faults);
+    void CheckRays(std::vector<std::string>& faults);
+    std::unordered_map<const BodyLink*, std::pair<Vec2, Vec2>> _checkBounds;
+    uint64_t _checkStep = 0, _checkEpoch = 0;
+    uint64_t _placesEpoch = 0;  // the shape epoch at the end of the step: the places' links live while it holds
+    std::vector<RememberedRay> _checkRays;
+#endif
 };
 
 // The world of the current engine (null without one).

@@ -15,12 +15,16 @@
 // normal points from the other collider towards the receiver. Switching a body's type (freezing)
 // or rebuilding its fixtures (rescaling) is not a new touch for colliders that stay in contact.
 // Box2D's callbacks only record; bodies are made and destroyed outside Box2D's step.
+// Each step's phases are timed into profile() (see PhysicsProfile.h).
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/PhysicsChecks.h"
+#include "engine/physics/PhysicsProfile.h"
 #include "engine/physics/PhysicsTypes.h"
 
 class b2World;
@@ -57,6 +61,16 @@ public:
     // one of this frame's steps (Box2D moved them, or may still): code that only cares about
     // what moved looks here instead of at every body.
     const std::vector<Ref<Rigidbody2D>>& movedBodies() const;
+
+    // Seconds and work per phase, summed over the steps since the world began or the last reset.
+    const PhysicsProfile& profile() const;
+    void ResetProfile();
+
+#if STRATOSTACK_PHYSICS_CHECKS
+    // Debug and sanitizer builds: the world's caches (moved places, settled areas, ray memos)
+    // checked against fresh queries; call right after a step. Returns what disagrees.
+    std::vector<std::string> Validate();
+#endif
 
     // The Box2D world itself, for benchmarks and tools (do not keep its bodies).
     b2World* nativeWorld();

@@ -698,6 +698,11 @@ TEST_F(PhysicsTest, RememberedRaysAndSettledAreasAgreeWithAFreshLookEveryStep) {
             ASSERT_EQ(stays, truth) << "step " << s << ", area at " << a.node->position().x;
             ++checks;
         }
+#if STRATOSTACK_PHYSICS_CHECKS
+        // And from inside: the moved places, the settled areas' trust, every collider's count of
+        // areas and the memo answers just given, each against a fresh query.
+        ASSERT_EQ(e.physics().Validate(), std::vector<std::string>{}) << "step " << s;
+#endif
     }
     EXPECT_EQ(checks, 600 * 3);
     // Most rays over a resting pile need no search.
