@@ -83,8 +83,6 @@ public:
     // Instance of a loaded prefab; named "<name>(Clone)". Null (and an error line) on failure.
     Node* Instantiate(const Prefab& prefab, Node* parent = nullptr, bool worldPositionStays = false);
     Node* Instantiate(const std::string& prefabPath, Node* parent = nullptr, bool worldPositionStays = false);
-    // Copies a node subtree (components copied through their prefab data are not supported;
-    // this clones the prefab the node came from when known).
     // Depth-first search by name over the active scene, then the survivors.
     Node* FindNode(const std::string& name) const;
 

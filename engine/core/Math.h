@@ -15,11 +15,22 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2& o) const = default;
     float Length() const { return std::sqrt(x * x + y * y); }
-    Vec2 Normalized() const { float l = Length(); return l > 0 ? Vec2{x / l, y / l} : Vec2{}; }
+    Vec2 Normalized() const {
+        float l = Length();
+        return l > 0 ? Vec2{x / l, y / l} : Vec2{};
+    }
     static float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
     // Rotates counter-clockwise by degrees.
@@ -39,14 +50,31 @@ struct Vec3 {
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
-    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(const Vec3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3& o) const = default;
     constexpr Vec2 xy() const { return {x, y}; }
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
-    float Magnitude() const { return Length(); }
-    Vec3 Normalized() const { float l = Length(); return l > 0 ? *this / l : Vec3{}; }
+    Vec3 Normalized() const {
+        float l = Length();
+        return l > 0 ? *this / l : Vec3{};
+    }
     static float Distance(const Vec3& a, const Vec3& b) { return (a - b).Length(); }
     static Vec3 Scale(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     // Linear interpolation with t clamped to [0, 1].
@@ -74,7 +102,10 @@ struct Color32 {
     unsigned char r = 255, g = 255, b = 255, a = 255;
     constexpr bool operator==(const Color32& o) const = default;
     static Color32 From(const Color& c) {
-        auto q = [](float v) { v = v < 0 ? 0 : (v > 1 ? 1 : v); return (unsigned char)std::lround(v * 255.0f); };
+        auto q = [](float v) {
+            v = v < 0 ? 0 : (v > 1 ? 1 : v);
+            return (unsigned char)std::lround(v * 255.0f);
+        };
         return {q(c.r), q(c.g), q(c.b), q(c.a)};
     }
 };

@@ -25,7 +25,6 @@ public:
     void SetPositionCount(int n);
     void SetPosition(int index, const Vec3& p);  // grows the list when index is past the end
     Vec3 GetPosition(int index) const;
-    void SetPositions(const std::vector<Vec3>& points) { _positions = points; }
     const std::vector<Vec3>& positions() const { return _positions; }
     void SetTexture(const std::string& path);
     const std::string& texturePath() const { return _texturePath; }

@@ -35,7 +35,6 @@ public:
     std::vector<std::string> ListFolder(const std::string& folder, const std::vector<std::string>& exts) const;
     // A prefab (node tree); cached after the first load. Null (and an error line) when missing or broken.
     std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
-    void ClearCache() { _prefabs.clear(); }
 
 private:
     std::filesystem::path _root;

@@ -25,7 +25,6 @@ public:
 
     bool isOn() const { return _isOn; }
     void SetIsOn(bool on) { Set(on, true); }
-    void SetIsOnWithoutNotify(bool on) { Set(on, false); }
     ToggleGroup* group() const { return _group.get(); }
     void SetGroup(ToggleGroup* g);
 

@@ -21,9 +21,6 @@ public:
 
     int AddListener(Fn fn) { return Add(std::move(fn), false); }
     int AddPersistentListener(Fn fn) { return Add(std::move(fn), true); }
-    void RemoveListener(int handle) {
-        std::erase_if(_items, [&](const Item& i) { return i.handle == handle; });
-    }
     void RemoveAllListeners() {
         std::erase_if(_items, [](const Item& i) { return !i.persistent; });
     }

@@ -20,7 +20,7 @@ TouchPanel::~TouchPanel() {
 
 void TouchPanel::Awake() { Instance = this; }
 
-void TouchPanel::SetAction(int action) {
+void TouchPanel::SetAction(Gesture action) {
     actionType = action;
     if (CubeController* c = cube.get()) {
         c->dirX = 0;
@@ -28,12 +28,12 @@ void TouchPanel::SetAction(int action) {
     }
 }
 
-int TouchPanel::DecideGesture(engine::Vec2 v) {
+Gesture TouchPanel::DecideGesture(engine::Vec2 v) {
     // Screen y grows downwards; an upward swipe has a positive angle in world terms.
     float a = std::atan2(v.y, v.x) * 57.29578f;
-    if (a > 60 && a < 120) return 2;
-    if (a > -120 && a < -60) return 3;
-    return 1;
+    if (a > 60 && a < 120) return Gesture::Turn;
+    if (a > -120 && a < -60) return Gesture::FastDrop;
+    return Gesture::Move;
 }
 
 namespace {
@@ -58,22 +58,22 @@ void TouchPanel::OnDrag(const engine::PointerEvent& e) {
     CubeController* c = cube.get();
     engine::Vec2 now = UpPositive(e.position);
     engine::Vec2 v = now - _oldPos;
-    if (actionType == 1) {
+    if (actionType == Gesture::Move) {
         if (c) c->TouchMove({e.position.x, e.position.y, 0});
         return;
     }
-    if (actionType == 2 || actionType == 3) return;
+    if (actionType != Gesture::None) return;
     switch (DecideGesture(v)) {
-        case 2:
-            SetAction(2);
+        case Gesture::Turn:
+            SetAction(Gesture::Turn);
             if (c) c->SetRot();
             break;
-        case 3:
-            SetAction(3);
+        case Gesture::FastDrop:
+            SetAction(Gesture::FastDrop);
             if (c) c->speed = 3;
             break;
         default:
-            SetAction(1);
+            SetAction(Gesture::Move);
             if (c) c->TouchMove({e.position.x, e.position.y, 0});
             break;
     }
@@ -81,7 +81,7 @@ void TouchPanel::OnDrag(const engine::PointerEvent& e) {
 
 void TouchPanel::OnPointerUp(const engine::PointerEvent&) {
     _oldPos = {0, 0};
-    SetAction(0);
+    SetAction(Gesture::None);
     _isKeep = false;
 }
 

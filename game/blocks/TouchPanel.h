@@ -7,6 +7,9 @@ namespace game {
 
 class CubeController;
 
+// What a press is doing, decided by its first displacement and kept until the finger lifts.
+enum class Gesture { None, Move, Turn, FastDrop };
+
 // Full-screen input panel of the play scene: drag moves the block, swipe up turns it,
 // swipe down drops it fast until the finger lifts; keys do the same.
 class TouchPanel : public engine::Component {
@@ -19,16 +22,16 @@ public:
     float dis0 = 10, disX1 = 45, disX2 = 90;
     engine::Ref<CubeController> cube;
     float _time = 0;
-    int actionType = 0;
+    Gesture actionType = Gesture::None;
     engine::Ref<engine::Node> circle;
     engine::Vec2 _oldPos;
     bool _isKeep = false;
 
-    void SetAction(int action);
+    void SetAction(Gesture action);
     // The keyboard commands; none while a text field has the keys.
     void Test();
-    // The gesture of a displacement: 1 move, 2 turn, 3 fast drop.
-    static int DecideGesture(engine::Vec2 v);
+    // The gesture of a displacement.
+    static Gesture DecideGesture(engine::Vec2 v);
 
     ~TouchPanel() override;
     void Awake() override;

@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/PropReader.h"
 
 namespace game {
@@ -49,7 +48,6 @@ void TextGradient::ModifyVertexColor(std::vector<engine::Vertex>& vertexList, si
 void TextGradient::ModifyMesh(std::vector<engine::Vertex>& vh) {
     if (!isActiveAndEnabled()) return;
     _vertexBuffers.assign(vh.begin(), vh.end());
-    engine::Log::Debug("{}", _vertexBuffers.size());
     const bool* start = StartCorners(direction);
     const size_t count = _vertexBuffers.size();
     for (size_t i = 0; i < count; i += DefaultVertexNumPerFont)

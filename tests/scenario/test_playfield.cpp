@@ -265,12 +265,13 @@ TEST(TouchControl, DisplacementAngleDecidesTheGestureOfAPress) {
     TouchPanel* panel = TouchPanel::Instance;
     struct Row {
         float deg;
-        int side;    // 0: the angle itself; -1/+1: the nearest displacement below/above it
-        int action;  // 1 move, 2 turn, 3 fast drop
+        int side;  // 0: the angle itself; -1/+1: the nearest displacement below/above it
+        Gesture action;
     };
+    constexpr Gesture M = Gesture::Move, T = Gesture::Turn, D = Gesture::FastDrop;
     const Row rows[] = {
-        {60, -1, 1},   {60, 1, 2}, {120, -1, 2}, {120, 1, 1}, {-60, 1, 1}, {-60, -1, 3}, {-120, 1, 3},
-        {-120, -1, 1}, {0, 0, 1},  {180, 0, 1},  {61, 0, 2},  {90, 0, 2},  {119, 0, 2},  {-90, 0, 3},
+        {60, -1, M},   {60, 1, T}, {120, -1, T}, {120, 1, M}, {-60, 1, M}, {-60, -1, D}, {-120, 1, D},
+        {-120, -1, M}, {0, 0, M},  {180, 0, M},  {61, 0, T},  {90, 0, T},  {119, 0, T},  {-90, 0, D},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.deg << " side " << row.side);
@@ -284,16 +285,16 @@ TEST(TouchControl, DisplacementAngleDecidesTheGestureOfAPress) {
         panel->OnPointerDown(At({0, 0}));
         panel->OnDrag(At({v.x, -v.y}));
         EXPECT_EQ(panel->actionType, row.action);
-        EXPECT_EQ(c->cell->index, row.action == 2 ? AfterTurn(index) : index);
-        EXPECT_EQ(c->speed, row.action == 3 ? 3 : 1);
-        if (row.action != 1) {
+        EXPECT_EQ(c->cell->index, row.action == T ? AfterTurn(index) : index);
+        EXPECT_EQ(c->speed, row.action == D ? 3 : 1);
+        if (row.action != M) {
             EXPECT_EQ(c->node()->position().x, x);
         } else if (v.x != 0) {
             EXPECT_NE(c->node()->position().x, x) << "the first drag step already moves";
         }
         panel->OnPointerUp(At({v.x, -v.y}));
         EXPECT_EQ(c->speed, 1);
-        EXPECT_EQ(panel->actionType, 0);
+        EXPECT_EQ(panel->actionType, Gesture::None);
     }
 }
 
