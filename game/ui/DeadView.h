@@ -1,4 +1,6 @@
 #pragma once
+#include <fmt/format.h>
+
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -53,7 +55,7 @@ public:
 
 protected:
     int Slot() const override { return 2; }
-    std::string PriceText(int price) const override { return "-" + std::to_string(price); }
+    std::string PriceText(int price) const override { return fmt::format("-{}", price); }
 };
 
 }  // namespace game

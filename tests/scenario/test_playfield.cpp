@@ -138,7 +138,9 @@ TEST(Spawning, RedrawnWaitingBlockKeepsItsKindAndSpawnsAsShown) {
         CubeController* c2 = f.WaitFor("c2", 40);
         ASSERT_NE(c2, nullptr) << "the run goes on";
         EXPECT_EQ(c2->cubeType, c.type);
-        if (c.type != -1) EXPECT_EQ(c2->colorStr, want);
+        if (c.type != -1) {
+            EXPECT_EQ(c2->colorStr, want);
+        }
     }
 }
 
