@@ -25,8 +25,10 @@ done
 echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1; then SUDO="sudo -n"; else
+  if ! command -v sudo >/dev/null 2>&1; then
     echo "Missing packages (${missing[*]}) and no root or sudo to install them." >&2; exit 1; fi
+  # On a terminal sudo may ask for the password; elsewhere (CI) it must not wait for one.
+  if [ -t 0 ]; then SUDO="sudo"; else SUDO="sudo -n"; fi
 fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
