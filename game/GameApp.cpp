@@ -121,9 +121,9 @@ void AddToReport(void* reportPtr) {
     }
     report["save"] = saved;
     AddHazardsToReport(&report);
-    // Where the physics steps spent their time. Wall-clock seconds differ from run to run and a
-    // recorded session must replay to the same report, so the profile is written only on request.
-    if (engine::Engine* e = engine::Engine::Current(); e && std::getenv("STRATOSTACK_PHYSICS_PROFILE")) {
+    // Where the physics steps spent their time (wall-clock: the one part of the report that
+    // differs between a run and its replay).
+    if (engine::Engine* e = engine::Engine::Current()) {
         const engine::PhysicsProfile& prof = e->physics().profile();
         nlohmann::ordered_json phases;
         for (size_t i = 0; i < engine::kPhysicsPhases; ++i) {
