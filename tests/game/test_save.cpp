@@ -493,3 +493,94 @@ TEST_F(SaveTest, BothReadersRefuseTheSameCutAndOverNestedFiles) {
     }
     EXPECT_GT(firstRefused, 20);
 }
+
+namespace {
+
+std::vector<uint8_t> SavedFile(const std::string& name) {
+    std::ifstream in(testing_support::RepoAssets().parent_path() / "tests/game/saves" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// Files an earlier build of the game wrote (tests/game/saves/): each loads with its key fields,
+// and writing what was read gives the file back byte for byte.
+TEST_F(SaveTest, FilesOfEarlierBuildsLoadAndWriteBackTheSameBytes) {
+    struct Case {
+        std::string file;
+        std::function<void(const GameData&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"fresh.save",  // a new game's first save, Chinese device
+         [](const GameData& g) {
+             EXPECT_EQ(g.gold, 0);
+             EXPECT_EQ(g.curLevel, -1);
+             EXPECT_EQ(g.settings.language, "zh-CN");
+             EXPECT_EQ(g.settings.music, 0.5f);
+             EXPECT_EQ(g.player.curHeightUnit, "米");
+             EXPECT_EQ(g.player.targetIndex, -1);
+             EXPECT_EQ(g.Rewards.size(), 8u);
+             EXPECT_EQ(g.Rewards.begin()->first, "r3_1");
+             EXPECT_EQ(g.scene, nullptr);
+             EXPECT_FALSE(g.codes.has_value());
+         }},
+        {"autoplay_3000_frames.save",  // a run started by the bot: the snapshot holds the base
+         [](const GameData& g) {
+             EXPECT_TRUE(g.isShowHelp);
+             EXPECT_EQ(g.settings.language, "en-US");
+             EXPECT_EQ(g.player.curHeightUnit, "m");
+             EXPECT_EQ(g.player.surplus, 5);
+             ASSERT_TRUE(g.scene && g.scene->main && g.scene->cubes);
+             EXPECT_EQ(g.scene->main->position.z, -20.0f);
+             ASSERT_EQ(g.scene->main->components.size(), 1u);
+             EXPECT_EQ(g.scene->main->components[0].prefab, "Prefabs/Scene/scene_1");
+             EXPECT_EQ(g.scene->cubes->name, "Cubes");
+             ASSERT_EQ(g.scene->cubes->components.size(), 1u);
+             const ComponentData& base = g.scene->cubes->components[0];
+             EXPECT_EQ(base.name, "base(Clone)");
+             EXPECT_EQ(base.prefab, "Prefabs/Ui/base");
+             EXPECT_EQ(base.position.y, -6.5f);
+             EXPECT_EQ(base.constraints2D, 7);
+         }},
+        {"tower_of_5_blocks.save",  // a played tower: the base and five tiled blocks with their block type
+         [](const GameData& g) {
+             EXPECT_EQ(g.gold, 500);
+             ASSERT_TRUE(g.scene && g.scene->cubes);
+             const auto& tower = g.scene->cubes->components;
+             ASSERT_EQ(tower.size(), 6u);
+             EXPECT_EQ(tower[0].name, "base(Clone)");
+             const ComponentData& c1 = tower[1];
+             EXPECT_EQ(c1.name, "c1");
+             EXPECT_FALSE(c1.prefab.has_value());
+             ASSERT_TRUE(c1.cubeData);
+             EXPECT_EQ(c1.cubeData->Number, "cube_1_1");
+             EXPECT_EQ(c1.cubeData->pose, (OrderedMap<int32_t, std::string>{{1, "0,0"}, {2, "1,0"}}));
+             EXPECT_EQ(c1.color, "红");
+             EXPECT_EQ(c1.dirIndex, 4);
+             EXPECT_EQ(c1.temp, 40.0f);
+             EXPECT_EQ(c1.scale.x, 2.0f);
+             EXPECT_FLOAT_EQ(c1.rotation.z, 109.34845f);
+             EXPECT_EQ(tower[5].name, "c5");
+         }},
+        {"every_field.save",  // the rich graph above: float map keys, a block type copy, odd orders
+         [](const GameData& g) { EXPECT_TRUE(g == *RichGame()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<uint8_t> bytes = SavedFile(c.file);
+        ASSERT_FALSE(bytes.empty());
+        std::string error;
+        auto g = SaveData::Decode<GameData>(bytes, error);
+        ASSERT_TRUE(g) << error;
+        c.check(*g);
+        EXPECT_TRUE(SaveData::Encode(*g) == bytes);
+
+        WriteSave(bytes);  // and through the file, as the game starts
+        DataMgr::GameData = nullptr;
+        engine::Log::ClearRecent();
+        DataMgr::Load();
+        ASSERT_TRUE(DataMgr::GameData);
+        EXPECT_EQ(DataMgr::GameData->gold, g->gold);
+        EXPECT_FALSE(engine::Log::RecentContains("Load failed"));
+    }
+}
