@@ -272,8 +272,8 @@ namespace {
 
 using J = nlohmann::ordered_json;
 
-// The writer files were made with before the direct one: a json tree of the records, then the
-// library's CBOR. Kept here as the reference for what the file holds.
+// A json tree of the records built here by hand, then the library's CBOR: the reference for what
+// the file holds, apart from the game's own writer.
 template <class T>
 concept Record = requires { T::TypeName; };
 J Tree(int32_t v) { return v; }
@@ -370,9 +370,6 @@ TEST_F(SaveTest, FilesAreTheSameAsTheTreeWriterMadeAndItsFilesReadTheSame) {
     EXPECT_EQ(J::from_cbor(newBytes), tree);
     EXPECT_TRUE(newBytes == oldBytes) << "the library's encodings, so files do not change with the writer";
 
-    auto fast = SaveData::DecodeOwnLayout<GameData>(oldBytes);
-    ASSERT_TRUE(fast) << "a file of the old writer takes the direct reader";
-    EXPECT_TRUE(*fast == *g);
     std::string error;
     auto loaded = SaveData::Decode<GameData>(oldBytes, error);
     ASSERT_TRUE(loaded) << error;
@@ -397,7 +394,6 @@ TEST_F(SaveTest, HandEditedLayoutsReadAsBefore) {
         std::string what;
         std::function<void(J&)> edit;
         std::function<void(GameData&)> expect;
-        bool direct;  // still the layout the direct reader takes
     };
     auto none = [](GameData&) {};
     const std::vector<Case> cases = {
@@ -406,16 +402,16 @@ TEST_F(SaveTest, HandEditedLayoutsReadAsBefore) {
              J s = j["root"]["settings"];
              j["root"]["settings"] = J{{"language", s["language"]}, {"$type", "SettingData"}, {"sound", s["sound"]}, {"music", s["music"]}};
          },
-         none, false},
-        {"root keys swapped", [](J& j) { j = J{{"root", j["root"]}, {"format", 1}}; }, none, false},
-        {"an unknown field", [](J& j) { j["root"]["player"]["later"] = 5; }, none, false},
-        {"a float as a whole number", [](J& j) { j["root"]["player"]["scale"] = 3; }, [](GameData& g) { g.player.scale = 3; }, true},
+         none},
+        {"root keys swapped", [](J& j) { j = J{{"root", j["root"]}, {"format", 1}}; }, none},
+        {"an unknown field", [](J& j) { j["root"]["player"]["later"] = 5; }, none},
+        {"a float as a whole number", [](J& j) { j["root"]["player"]["scale"] = 3; }, [](GameData& g) { g.player.scale = 3; }},
         {"a float as a negative whole number", [](J& j) { j["root"]["player"]["size"] = -2; },
-         [](GameData& g) { g.player.size = -2; }, true},
+         [](GameData& g) { g.player.size = -2; }},
         {"a float in double precision", [](J& j) { j["root"]["settings"]["music"] = 0.1; },
-         [](GameData& g) { g.settings.music = 0.1f; }, true},
+         [](GameData& g) { g.settings.music = 0.1f; }},
         {"a map key as a whole number", [](J& j) { j["root"]["player"]["Big"][0][0] = 4; },
-         [](GameData& g) { g.player.Big = {{4.0f, 2}, {0.25f, 1}, {-3.0f, 7}}; }, true},
+         [](GameData& g) { g.player.Big = {{4.0f, 2}, {0.25f, 1}, {-3.0f, 7}}; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -428,11 +424,6 @@ TEST_F(SaveTest, HandEditedLayoutsReadAsBefore) {
         auto g = SaveData::Decode<GameData>(bytes, error);
         ASSERT_TRUE(g) << error;
         EXPECT_TRUE(*g == expected);
-        auto fast = SaveData::DecodeOwnLayout<GameData>(bytes);
-        EXPECT_EQ(fast != nullptr, c.direct);
-        if (fast) {
-            EXPECT_TRUE(*fast == expected);
-        }
     }
 
     // Items the library reads but never writes: an indefinite-length list, half precision.
@@ -460,22 +451,19 @@ TEST_F(SaveTest, HandEditedLayoutsReadAsBefore) {
         auto g = SaveData::Decode<GameData>(bytes, error);
         ASSERT_TRUE(g) << error;
         EXPECT_TRUE(*g == base);
-        EXPECT_FALSE(SaveData::DecodeOwnLayout<GameData>(bytes));
     }
 }
 
-TEST_F(SaveTest, BothReadersRefuseTheSameCutAndOverNestedFiles) {
+TEST_F(SaveTest, CutAndOverNestedFilesAreRefused) {
     const std::vector<uint8_t> good = SaveData::Encode(*RichGame());
     std::string error;
     for (size_t n = 0; n < good.size(); ++n) {
         std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
-        ASSERT_FALSE(SaveData::DecodeOwnLayout<GameData>(cut)) << n;
-        if (n % 16 == 0) {
-            ASSERT_FALSE(SaveData::Decode<GameData>(cut, error)) << n;
-        }
+        ASSERT_FALSE(SaveData::Decode<GameData>(cut, error)) << n;
+        ASSERT_FALSE(error.empty()) << n;
     }
 
-    // Children of children: the nesting limit falls between two depths, the same for both.
+    // Children of children: the nesting limit falls between two depths.
     int firstRefused = -1;
     for (int levels = 20; levels <= 40 && firstRefused < 0; ++levels) {
         GameData g = *RichGame();
@@ -483,7 +471,6 @@ TEST_F(SaveTest, BothReadersRefuseTheSameCutAndOverNestedFiles) {
         for (int i = 0; i < levels; ++i) at = &at->components.emplace_back();
         const auto bytes = SaveData::Encode(g);
         auto general = SaveData::Decode<GameData>(bytes, error);
-        EXPECT_EQ(SaveData::DecodeOwnLayout<GameData>(bytes) != nullptr, general != nullptr) << levels;
         if (!general) {
             firstRefused = levels;
             EXPECT_EQ(error, "records nested deeper than 64");
