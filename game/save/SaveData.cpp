@@ -89,7 +89,6 @@ std::vector<uint8_t> SaveData::Encode(const T& objectToSave) {
 template <class T>
 std::shared_ptr<T> SaveData::Decode(const std::vector<uint8_t>& bytes, std::string& error) {
     try {
-        savetree::Arena arena;  // for the scalars on their way to the records
         auto out = MakeBlank<T>();
         if (!savereader::Read(bytes.data(), bytes.size(), *out, kFormat, error)) return nullptr;
         return out;

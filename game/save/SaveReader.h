@@ -471,7 +471,10 @@ public:
     bool number_integer(number_integer_t v) override { return Value(Tree(v)); }
     bool number_unsigned(number_unsigned_t v) override { return Value(Tree(v)); }
     bool number_float(number_float_t v, const string_t&) override { return Value(Tree(v)); }
-    bool string(string_t& v) override { return Value(Tree(std::move(v))); }
+    bool string(string_t& v) override {
+        _text.get_ref<std::string&>().swap(v);  // one text value reused: no allocation per text
+        return Value(_text);
+    }
     bool binary(binary_t&) override { return Refuse("a byte string, which no save holds"); }
 
     bool start_object(std::size_t n) override {
@@ -550,6 +553,7 @@ private:
     T& _root;
     int64_t _format;
     Reading _r{recjson::Layout::Save};
+    Tree _text = std::string();
     size_t _depth = 0, _values = 0;
     Frame* _frames[savetree::kMaxDepth];
     Level _levels[savetree::kMaxDepth];
