@@ -7,6 +7,7 @@
 // one. Include only from .cpp files: it pulls in the full JSON header.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -104,6 +105,11 @@ struct OpsFor {
 
 // ---------------------------------------------------------------- records
 
+// key == name, in one pass over the bytes (a NUL inside the key is no match).
+inline bool Same(const std::string& key, const char* name) {
+    return std::strcmp(key.c_str(), name) == 0 && std::strlen(name) == key.size();
+}
+
 template <class T>
 class RecordFrame final : public Frame {
 public:
@@ -113,7 +119,7 @@ public:
         if (++_keys > savetree::kMaxObjectEntries)
             return r.Refuse("a record of more than " + std::to_string(savetree::kMaxObjectEntries) + " entries");
         _field = nullptr;
-        if (key == "$type") {
+        if (key.size() == 5 && key == "$type") {
             _pending = {&kTypeOps, this};
             return true;
         }
@@ -163,7 +169,7 @@ private:
         Target target = {};
         template <class F>
         void operator()(const char* n, F& field) {
-            if (index == kNone && (hint == kNone || i == hint) && key == n) {
+            if (index == kNone && (hint == kNone || i == hint) && Same(key, n)) {
                 index = i;
                 name = n;
                 target = {OpsOf<F>(), &field};
