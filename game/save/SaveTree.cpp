@@ -61,8 +61,8 @@ void* Arena::Allocate(size_t bytes, size_t align) {
     return g_arena ? g_arena->_memory->allocate(bytes, align) : ::operator new(bytes, std::align_val_t(align));
 }
 // Arena memory goes with the arena.
-void Arena::Deallocate(void* p, size_t bytes, size_t align) {
-    if (!g_arena) ::operator delete(p, bytes, std::align_val_t(align));
+void Arena::Deallocate(void* p, size_t, size_t align) {
+    if (!g_arena) ::operator delete(p, std::align_val_t(align));
 }
 
 void Release(Tree& tree) {

@@ -571,3 +571,44 @@ TEST_F(SaveTest, FilesOfEarlierBuildsLoadAndWriteBackTheSameBytes) {
         EXPECT_FALSE(engine::Log::RecentContains("Load failed"));
     }
 }
+
+// Files no game writes, built to make the reader hold too much: each is refused at its limit,
+// saying where.
+TEST_F(SaveTest, OversizedFilesAreRefusedAtTheirLimits) {
+    const J doc = TreeFile(*RichGame());
+    auto edited = [&](auto edit) {
+        J copy = doc;
+        edit(copy);
+        return J::to_cbor(copy);
+    };
+    // The bytes with one CBOR item (found by its encoding) replaced.
+    auto replaced = [](std::vector<uint8_t> bytes, const J& item, const std::vector<uint8_t>& with) {
+        const std::vector<uint8_t> old = J::to_cbor(item);
+        auto at = std::search(bytes.begin(), bytes.end(), old.begin(), old.end());
+        at = bytes.erase(at, at + static_cast<long>(old.size()));
+        bytes.insert(at, with.begin(), with.end());
+        return bytes;
+    };
+    const std::vector<uint8_t> good = J::to_cbor(doc);
+    const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases = {
+        {edited([](J& j) {
+             for (int i = 0; i < 200; ++i) j["root"]["settings"]["extra" + std::to_string(i)] = i;
+         }),
+         "GameData.settings: a record of 204 entries"},
+        {replaced(good, "language", J::to_cbor("music")), "GameData.settings: a record with the key \"music\" twice"},
+        {replaced(good, RichGame()->curTime, J::to_cbor(J::binary({1, 2, 3}))),
+         "GameData.curTime: a byte string, which no save holds"},
+        {edited([](J& j) { j["root"]["player"]["later"] = J::array({J(std::vector<int>(1100000, 0))}); }),
+         "GameData.player: more than 1048576 values"},
+        {edited([](J& j) {
+             J& rewards = j["root"]["Rewards"];
+             for (int i = 0; i < 300; ++i) rewards.push_back(J::array({"r" + std::to_string(i), 1}));
+         }),
+         "GameData.Rewards: map of 303 entries"},
+    };
+    for (const auto& [bytes, says] : cases) {
+        std::string error;
+        EXPECT_FALSE(SaveData::Decode<GameData>(bytes, error)) << says;
+        EXPECT_EQ(error, says);
+    }
+}
