@@ -1,6 +1,6 @@
 #pragma once
 // Records <-> JSON, walking each record's Fields(self, visitor) list: the configuration documents
-// and the save file both read their records here, so the two cannot drift apart. Include only
+// and the save file take their records through here, so the two cannot drift apart. Include only
 // from .cpp files: it pulls in the full JSON header.
 //
 // One set of value readers, two layouts of the same records:
@@ -8,10 +8,10 @@
 //    name (failing that, by name in any letter case); later properties win; unknown ones are
 //    listed; maps are objects with text keys; texts take any scalar ("Number": 3 is "3") and null
 //    leaves the default; a bad value is reported and the rest of the record still reads.
-//  - Save, the save file's tree: a record is {"$type": name, fields in declaration order}, every
-//    field present (extra keys and another order still read); maps are arrays of [key, value]
-//    pairs (entry order kept, non-text keys allowed, a key twice is damage); absent values are
-//    null; the first bad value refuses the whole read, naming where ("GameData.gold: ...").
+//  - Save, the save file's tree, written here: a record is {"$type": name, fields in declaration
+//    order}; maps are arrays of [key, value] pairs (entry order kept, non-text keys allowed);
+//    absent values are null. A save is read by streaming its records into place
+//    (game/save/SaveReader.h), every value through the readers below, with texts taken strictly.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -30,9 +30,6 @@ namespace game::recjson {
 using Json = nlohmann::ordered_json;
 
 enum class Layout { Config, Save };
-
-// Real save maps hold a few dozen entries and lookups are linear: a longer one is damage.
-inline constexpr size_t kMaxSaveMapEntries = 256;
 
 template <class T>
 concept Record = requires {
@@ -391,37 +388,11 @@ bool ReadConfigMap(const J& j, OrderedMap<K, V>& out, Reading& r) {
     return ok || r.Refuse(std::move(first));
 }
 
-// Save: [key, value] pairs.
-template <class J, class K, class V>
-bool ReadSaveMap(const J& j, OrderedMap<K, V>& out, Reading& r) {
-    if (!j.is_array()) return r.Refuse("expected a map" + Got(j));
-    const auto& arr = j.template get_ref<const typename J::array_t&>();
-    if (arr.size() > kMaxSaveMapEntries) return r.Refuse("map of " + std::to_string(arr.size()) + " entries");
-    OrderedMap<K, V> m;
-    m.reserve(arr.size());
-    for (size_t i = 0; i < arr.size(); ++i) {
-        const J& pair = arr[i];
-        const std::string here = "[" + std::to_string(i) + "]";
-        if (!pair.is_array() || pair.size() != 2) {
-            r.Refuse("expected a [key, value] pair");
-            return r.Under(here);
-        }
-        K k{};
-        V v{};
-        if (!Read(pair[0], k, r)) return r.Under(here + ".key");
-        if (!Read(pair[1], v, r)) return r.Under(here + ".value");
-        if (!m.insert(k, std::move(v))) {
-            r.Refuse("key appears twice");
-            return r.Under(here);
-        }
-    }
-    out = std::move(m);
-    return true;
-}
-
+// A save streams its maps into place (game/save/SaveReader.h); here only a value that is no
+// map at all meets a save's words.
 template <class J, class K, class V>
 bool Read(const J& j, OrderedMap<K, V>& out, Reading& r) {
-    if (r.layout == Layout::Save) return ReadSaveMap(j, out, r);
+    if (r.layout == Layout::Save) return r.Refuse("expected a map" + Got(j));
     // Document keys are property names: text, or whole numbers written as text.
     if constexpr (std::is_same_v<K, std::string> || std::is_same_v<K, int32_t>)
         return ReadConfigMap(j, out, r);
@@ -468,57 +439,13 @@ void ReadRecord(const J& obj, T& out, std::vector<std::string>* problems = nullp
     }
 }
 
-// Fields are looked for where the writer puts them first, then anywhere.
-template <class J>
-struct SaveFieldReader {
-    const typename J::object_t& obj;
-    typename J::object_t::const_iterator next;
-    Reading& r;
-    bool ok = true;
-
-    template <class F>
-    void operator()(const char* name, F& value) {
-        if (!ok) return;
-        auto it = next != obj.end() && next->first == name ? next : obj.find(name);
-        if (it == obj.end()) {
-            ok = r.Refuse(std::string("missing field ") + name);
-            return;
-        }
-        next = std::next(it);
-        if (!Read(it->second, value, r)) ok = r.Under(std::string(".") + name);
-    }
-};
-
-template <class J, Record T>
-bool ReadSaveRecord(const J& j, T& out, Reading& r) {
-    if (!j.is_object()) return r.Refuse(std::string("expected a ") + T::TypeName + " record" + Got(j));
-    const auto& obj = j.template get_ref<const typename J::object_t&>();
-    auto type = !obj.empty() && obj.begin()->first == "$type" ? obj.begin() : obj.find("$type");
-    if (type == obj.end() || !type->second.is_string()) return r.Refuse("record without a type");
-    const auto& typeName = type->second.template get_ref<const std::string&>();
-    if (typeName != T::TypeName) return r.Refuse(std::string("expected a ") + T::TypeName + " record, got " + typeName);
-    SaveFieldReader<J> fields{obj, std::next(type), r};
-    T::Fields(out, fields);
-    return fields.ok;
-}
-
+// A record inside a document; a save streams its records into place (game/save/SaveReader.h).
 template <class J, Record T>
 bool Read(const J& j, T& out, Reading& r) {
-    if (r.layout == Layout::Save) return ReadSaveRecord(j, out, r);
+    if (r.layout == Layout::Save) return r.Refuse(std::string("expected a ") + T::TypeName + " record" + Got(j));
     std::vector<std::string> problems;
     ReadRecord(j, out, &problems);
     return problems.empty() || r.Refuse(problems.front());
-}
-
-// ---------------------------------------------------------------- the save layout's entry points
-
-// False with error "<TypeName><where>: <why>" ("GameData.player.Big[0].key: ...").
-template <class J, Record T>
-bool FromSaveTree(const J& j, T& out, std::string& error) {
-    Reading r{Layout::Save};
-    if (Read(j, out, r)) return true;
-    error = std::string(T::TypeName) + r.at + ": " + r.what;
-    return false;
 }
 
 }  // namespace game::recjson

@@ -309,9 +309,9 @@ class MapFrame final : public Frame {
 public:
     explicit MapFrame(OrderedMap<K, V>& map) : _map(map) {}
     bool Next(Target& t, Reading& r) override {
-        if (++_n > recjson::kMaxSaveMapEntries) {
+        if (++_n > savetree::kMaxMapEntries) {
             _n = 0;
-            return r.Refuse("map of more than " + std::to_string(recjson::kMaxSaveMapEntries) + " entries");
+            return r.Refuse("map of more than " + std::to_string(savetree::kMaxMapEntries) + " entries");
         }
         t = {&kPairOps, &_map};
         return true;
@@ -350,7 +350,7 @@ struct OpsFor<OrderedMap<K, V>> {
         return nullptr;
     }
     static Frame* Array(void* p, size_t n, Level& at, Reading& r) {
-        if (n != static_cast<size_t>(-1) && n > recjson::kMaxSaveMapEntries) {
+        if (n != static_cast<size_t>(-1) && n > savetree::kMaxMapEntries) {
             r.Refuse("map of " + std::to_string(n) + " entries");
             return nullptr;
         }

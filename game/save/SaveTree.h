@@ -54,11 +54,13 @@ struct ArenaAllocator {
 using Tree = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
                                   double, ArenaAllocator>;
 
-// Nesting, record size and value count a save file may have: a real save nests about ten levels,
-// its largest record has a few dozen fields, and a tower of 2000 blocks is under 200k values.
-// Past these the file is damage, refused before it can run the stack or the memory out.
+// Nesting, record size, map size and value count a save file may have: a real save nests about
+// ten levels, its largest record has a few dozen fields, its maps a few dozen entries (looked up
+// one by one), and a tower of 2000 blocks is under 200k values. Past these the file is damage,
+// refused before it can run the stack or the memory out.
 inline constexpr size_t kMaxDepth = 64;
 inline constexpr size_t kMaxObjectEntries = 128;
+inline constexpr size_t kMaxMapEntries = 256;
 inline constexpr size_t kMaxValues = size_t{1} << 20;
 
 // Empties the tree from the leaves up. The library frees a tree by moving every node onto a
