@@ -13,7 +13,7 @@
 #include "game/common/Localization.h"
 #include "game/config/DataMgr.h"
 #include "game/config/JsonDataMgr.h"
-#include "game/config/JsonRecordReader.h"
+#include "game/common/RecordJson.h"
 #include "game/play/CubeUtils.h"
 
 namespace game {
@@ -40,7 +40,7 @@ const std::vector<std::string>& FixedUiTexts() {
 
 namespace {
 
-using jsonrec::Json;
+using recjson::Json;
 
 const char* const kRecordTypes[] = {"CubeData",    "CuteData",    "TargetData", "DangerData", "RewardData",
                                     "Reward2Data", "Reward3Data", "CodeData",   "SceneData"};
@@ -96,7 +96,7 @@ private:
             const Json& el = arr[i];
             T rec;
             std::vector<std::string> problems, unknown;
-            jsonrec::ReadRecord(el, rec, &problems, &unknown);
+            recjson::ReadRecord(el, rec, &problems, &unknown);
             std::string name = rec.Number.empty() ? std::string(T::TypeName) + " #" + std::to_string(i) : rec.Number;
             for (const auto& p : problems) {
                 auto colon = p.find(": ");

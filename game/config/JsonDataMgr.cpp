@@ -9,7 +9,7 @@
 #include "engine/core/PropReader.h"
 #include "engine/res/Resources.h"
 #include "game/config/DataMgr.h"
-#include "game/config/JsonRecordReader.h"
+#include "game/common/RecordJson.h"
 
 namespace game {
 
@@ -112,7 +112,7 @@ Table<T> JsonDataMgr::GetDatum() {
         if (!arr) continue;
         for (const auto& el : *arr) {
             auto rec = std::make_shared<T>();
-            jsonrec::ReadRecord(el, *rec);
+            recjson::ReadRecord(el, *rec);
             out.push_back(std::move(rec));
         }
     }
@@ -127,9 +127,9 @@ std::shared_ptr<const T> JsonDataMgr::GetDataById(const std::string& id) {
         for (const auto& el : *arr) {
             if (!el.is_object()) continue;
             auto it = el.find("Number");
-            if (it == el.end() || it->is_structured() || jsonrec::ScalarText(*it) != id) continue;
+            if (it == el.end() || it->is_structured() || recjson::ScalarText(*it) != id) continue;
             auto rec = std::make_shared<T>();
-            jsonrec::ReadRecord(el, *rec);
+            recjson::ReadRecord(el, *rec);
             return rec;
         }
     }

@@ -9,10 +9,11 @@ namespace game {
 // The save file store: <data dir>/<key>.save holding one record graph as CBOR.
 // Every record is {"$type": name, fields in declaration order}; maps are arrays of [key, value]
 // pairs (entry order kept, non-text keys allowed); absent values are null; the root is
-// {"format": 1, "root": record}. A save writes a temp file, fsyncs it, keeps the previous file as
-// <key>.save.bak and renames the temp file over; a damaged main file falls back to the backup.
-// The file is outside input: files over 8 MB, maps over 256 entries, nesting over 64 levels and
-// numbers that are not finite are refused as damage.
+// {"format": 1, "root": record} (game/common/RecordJson.h). A save goes through
+// engine::Platform::WriteFileDurably, keeping the previous file as <key>.save.bak; a damaged main
+// file falls back to the backup. The file is outside input: files over 8 MB, maps over 256
+// entries, nesting over 64 levels (game/save/SaveTree.h) and numbers that are not finite are
+// refused as damage.
 class SaveData {
 public:
     static constexpr int kFormat = 1;
@@ -30,11 +31,6 @@ public:
     static std::vector<uint8_t> Encode(const T& objectToSave);
     template <class T>
     static std::shared_ptr<T> Decode(const std::vector<uint8_t>& bytes, std::string& error);
-    // Decode's fast reader alone: the graph when the bytes are laid out exactly as Encode writes
-    // them, else null. Decode hands everything else (hand-edited or damaged files) to a general
-    // reader, which also words the refusals.
-    template <class T>
-    static std::shared_ptr<T> DecodeOwnLayout(const std::vector<uint8_t>& bytes);
 
     // "<data dir>/<key>.save"; empty for a key that is not a plain name.
     static std::string PathFor(const std::string& key);

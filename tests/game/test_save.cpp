@@ -272,8 +272,8 @@ namespace {
 
 using J = nlohmann::ordered_json;
 
-// The writer files were made with before the direct one: a json tree of the records, then the
-// library's CBOR. Kept here as the reference for what the file holds.
+// A json tree of the records built here by hand, then the library's CBOR: the reference for what
+// the file holds, apart from the game's own writer.
 template <class T>
 concept Record = requires { T::TypeName; };
 J Tree(int32_t v) { return v; }
@@ -370,9 +370,6 @@ TEST_F(SaveTest, FilesAreTheSameAsTheTreeWriterMadeAndItsFilesReadTheSame) {
     EXPECT_EQ(J::from_cbor(newBytes), tree);
     EXPECT_TRUE(newBytes == oldBytes) << "the library's encodings, so files do not change with the writer";
 
-    auto fast = SaveData::DecodeOwnLayout<GameData>(oldBytes);
-    ASSERT_TRUE(fast) << "a file of the old writer takes the direct reader";
-    EXPECT_TRUE(*fast == *g);
     std::string error;
     auto loaded = SaveData::Decode<GameData>(oldBytes, error);
     ASSERT_TRUE(loaded) << error;
@@ -397,7 +394,6 @@ TEST_F(SaveTest, HandEditedLayoutsReadAsBefore) {
         std::string what;
         std::function<void(J&)> edit;
         std::function<void(GameData&)> expect;
-        bool direct;  // still the layout the direct reader takes
     };
     auto none = [](GameData&) {};
     const std::vector<Case> cases = {
@@ -406,16 +402,16 @@ TEST_F(SaveTest, HandEditedLayoutsReadAsBefore) {
              J s = j["root"]["settings"];
              j["root"]["settings"] = J{{"language", s["language"]}, {"$type", "SettingData"}, {"sound", s["sound"]}, {"music", s["music"]}};
          },
-         none, false},
-        {"root keys swapped", [](J& j) { j = J{{"root", j["root"]}, {"format", 1}}; }, none, false},
-        {"an unknown field", [](J& j) { j["root"]["player"]["later"] = 5; }, none, false},
-        {"a float as a whole number", [](J& j) { j["root"]["player"]["scale"] = 3; }, [](GameData& g) { g.player.scale = 3; }, true},
+         none},
+        {"root keys swapped", [](J& j) { j = J{{"root", j["root"]}, {"format", 1}}; }, none},
+        {"an unknown field", [](J& j) { j["root"]["player"]["later"] = 5; }, none},
+        {"a float as a whole number", [](J& j) { j["root"]["player"]["scale"] = 3; }, [](GameData& g) { g.player.scale = 3; }},
         {"a float as a negative whole number", [](J& j) { j["root"]["player"]["size"] = -2; },
-         [](GameData& g) { g.player.size = -2; }, true},
+         [](GameData& g) { g.player.size = -2; }},
         {"a float in double precision", [](J& j) { j["root"]["settings"]["music"] = 0.1; },
-         [](GameData& g) { g.settings.music = 0.1f; }, true},
+         [](GameData& g) { g.settings.music = 0.1f; }},
         {"a map key as a whole number", [](J& j) { j["root"]["player"]["Big"][0][0] = 4; },
-         [](GameData& g) { g.player.Big = {{4.0f, 2}, {0.25f, 1}, {-3.0f, 7}}; }, true},
+         [](GameData& g) { g.player.Big = {{4.0f, 2}, {0.25f, 1}, {-3.0f, 7}}; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -428,11 +424,6 @@ TEST_F(SaveTest, HandEditedLayoutsReadAsBefore) {
         auto g = SaveData::Decode<GameData>(bytes, error);
         ASSERT_TRUE(g) << error;
         EXPECT_TRUE(*g == expected);
-        auto fast = SaveData::DecodeOwnLayout<GameData>(bytes);
-        EXPECT_EQ(fast != nullptr, c.direct);
-        if (fast) {
-            EXPECT_TRUE(*fast == expected);
-        }
     }
 
     // Items the library reads but never writes: an indefinite-length list, half precision.
@@ -460,22 +451,19 @@ TEST_F(SaveTest, HandEditedLayoutsReadAsBefore) {
         auto g = SaveData::Decode<GameData>(bytes, error);
         ASSERT_TRUE(g) << error;
         EXPECT_TRUE(*g == base);
-        EXPECT_FALSE(SaveData::DecodeOwnLayout<GameData>(bytes));
     }
 }
 
-TEST_F(SaveTest, BothReadersRefuseTheSameCutAndOverNestedFiles) {
+TEST_F(SaveTest, CutAndOverNestedFilesAreRefused) {
     const std::vector<uint8_t> good = SaveData::Encode(*RichGame());
     std::string error;
     for (size_t n = 0; n < good.size(); ++n) {
         std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
-        ASSERT_FALSE(SaveData::DecodeOwnLayout<GameData>(cut)) << n;
-        if (n % 16 == 0) {
-            ASSERT_FALSE(SaveData::Decode<GameData>(cut, error)) << n;
-        }
+        ASSERT_FALSE(SaveData::Decode<GameData>(cut, error)) << n;
+        ASSERT_FALSE(error.empty()) << n;
     }
 
-    // Children of children: the nesting limit falls between two depths, the same for both.
+    // Children of children: the nesting limit falls between two depths.
     int firstRefused = -1;
     for (int levels = 20; levels <= 40 && firstRefused < 0; ++levels) {
         GameData g = *RichGame();
@@ -483,7 +471,6 @@ TEST_F(SaveTest, BothReadersRefuseTheSameCutAndOverNestedFiles) {
         for (int i = 0; i < levels; ++i) at = &at->components.emplace_back();
         const auto bytes = SaveData::Encode(g);
         auto general = SaveData::Decode<GameData>(bytes, error);
-        EXPECT_EQ(SaveData::DecodeOwnLayout<GameData>(bytes) != nullptr, general != nullptr) << levels;
         if (!general) {
             firstRefused = levels;
             EXPECT_EQ(error, "records nested deeper than 64");
@@ -492,4 +479,136 @@ TEST_F(SaveTest, BothReadersRefuseTheSameCutAndOverNestedFiles) {
         }
     }
     EXPECT_GT(firstRefused, 20);
+}
+
+namespace {
+
+std::vector<uint8_t> SavedFile(const std::string& name) {
+    std::ifstream in(testing_support::RepoAssets().parent_path() / "tests/game/saves" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// Files an earlier build of the game wrote (tests/game/saves/): each loads with its key fields,
+// and writing what was read gives the file back byte for byte.
+TEST_F(SaveTest, FilesOfEarlierBuildsLoadAndWriteBackTheSameBytes) {
+    struct Case {
+        std::string file;
+        std::function<void(const GameData&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"fresh.save",  // a new game's first save, Chinese device
+         [](const GameData& g) {
+             EXPECT_EQ(g.gold, 0);
+             EXPECT_EQ(g.curLevel, -1);
+             EXPECT_EQ(g.settings.language, "zh-CN");
+             EXPECT_EQ(g.settings.music, 0.5f);
+             EXPECT_EQ(g.player.curHeightUnit, "米");
+             EXPECT_EQ(g.player.targetIndex, -1);
+             EXPECT_EQ(g.Rewards.size(), 8u);
+             EXPECT_EQ(g.Rewards.begin()->first, "r3_1");
+             EXPECT_EQ(g.scene, nullptr);
+             EXPECT_FALSE(g.codes.has_value());
+         }},
+        {"autoplay_3000_frames.save",  // a run started by the bot: the snapshot holds the base
+         [](const GameData& g) {
+             EXPECT_TRUE(g.isShowHelp);
+             EXPECT_EQ(g.settings.language, "en-US");
+             EXPECT_EQ(g.player.curHeightUnit, "m");
+             EXPECT_EQ(g.player.surplus, 5);
+             ASSERT_TRUE(g.scene && g.scene->main && g.scene->cubes);
+             EXPECT_EQ(g.scene->main->position.z, -20.0f);
+             ASSERT_EQ(g.scene->main->components.size(), 1u);
+             EXPECT_EQ(g.scene->main->components[0].prefab, "Prefabs/Scene/scene_1");
+             EXPECT_EQ(g.scene->cubes->name, "Cubes");
+             ASSERT_EQ(g.scene->cubes->components.size(), 1u);
+             const ComponentData& base = g.scene->cubes->components[0];
+             EXPECT_EQ(base.name, "base(Clone)");
+             EXPECT_EQ(base.prefab, "Prefabs/Ui/base");
+             EXPECT_EQ(base.position.y, -6.5f);
+             EXPECT_EQ(base.constraints2D, 7);
+         }},
+        {"tower_of_5_blocks.save",  // a played tower: the base and five tiled blocks with their block type
+         [](const GameData& g) {
+             EXPECT_EQ(g.gold, 500);
+             ASSERT_TRUE(g.scene && g.scene->cubes);
+             const auto& tower = g.scene->cubes->components;
+             ASSERT_EQ(tower.size(), 6u);
+             EXPECT_EQ(tower[0].name, "base(Clone)");
+             const ComponentData& c1 = tower[1];
+             EXPECT_EQ(c1.name, "c1");
+             EXPECT_FALSE(c1.prefab.has_value());
+             ASSERT_TRUE(c1.cubeData);
+             EXPECT_EQ(c1.cubeData->Number, "cube_1_1");
+             EXPECT_EQ(c1.cubeData->pose, (OrderedMap<int32_t, std::string>{{1, "0,0"}, {2, "1,0"}}));
+             EXPECT_EQ(c1.color, "红");
+             EXPECT_EQ(c1.dirIndex, 4);
+             EXPECT_EQ(c1.temp, 40.0f);
+             EXPECT_EQ(c1.scale.x, 2.0f);
+             EXPECT_FLOAT_EQ(c1.rotation.z, 109.34845f);
+             EXPECT_EQ(tower[5].name, "c5");
+         }},
+        {"every_field.save",  // the rich graph above: float map keys, a block type copy, odd orders
+         [](const GameData& g) { EXPECT_TRUE(g == *RichGame()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<uint8_t> bytes = SavedFile(c.file);
+        ASSERT_FALSE(bytes.empty());
+        std::string error;
+        auto g = SaveData::Decode<GameData>(bytes, error);
+        ASSERT_TRUE(g) << error;
+        c.check(*g);
+        EXPECT_TRUE(SaveData::Encode(*g) == bytes);
+
+        WriteSave(bytes);  // and through the file, as the game starts
+        DataMgr::GameData = nullptr;
+        engine::Log::ClearRecent();
+        DataMgr::Load();
+        ASSERT_TRUE(DataMgr::GameData);
+        EXPECT_EQ(DataMgr::GameData->gold, g->gold);
+        EXPECT_FALSE(engine::Log::RecentContains("Load failed"));
+    }
+}
+
+// Files no game writes, built to make the reader hold too much: each is refused at its limit,
+// saying where.
+TEST_F(SaveTest, OversizedFilesAreRefusedAtTheirLimits) {
+    const J doc = TreeFile(*RichGame());
+    auto edited = [&](auto edit) {
+        J copy = doc;
+        edit(copy);
+        return J::to_cbor(copy);
+    };
+    // The bytes with one CBOR item (found by its encoding) replaced.
+    auto replaced = [](std::vector<uint8_t> bytes, const J& item, const std::vector<uint8_t>& with) {
+        const std::vector<uint8_t> old = J::to_cbor(item);
+        auto at = std::search(bytes.begin(), bytes.end(), old.begin(), old.end());
+        at = bytes.erase(at, at + static_cast<long>(old.size()));
+        bytes.insert(at, with.begin(), with.end());
+        return bytes;
+    };
+    const std::vector<uint8_t> good = J::to_cbor(doc);
+    const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases = {
+        {edited([](J& j) {
+             for (int i = 0; i < 200; ++i) j["root"]["settings"]["extra" + std::to_string(i)] = i;
+         }),
+         "GameData.settings: a record of 204 entries"},
+        {replaced(good, "language", J::to_cbor("music")), "GameData.settings: a record with the key \"music\" twice"},
+        {replaced(good, RichGame()->curTime, J::to_cbor(J::binary({1, 2, 3}))),
+         "GameData.curTime: a byte string, which no save holds"},
+        {edited([](J& j) { j["root"]["player"]["later"] = J::array({J(std::vector<int>(1100000, 0))}); }),
+         "GameData.player: more than 1048576 values"},
+        {edited([](J& j) {
+             J& rewards = j["root"]["Rewards"];
+             for (int i = 0; i < 300; ++i) rewards.push_back(J::array({"r" + std::to_string(i), 1}));
+         }),
+         "GameData.Rewards: map of 303 entries"},
+    };
+    for (const auto& [bytes, says] : cases) {
+        std::string error;
+        EXPECT_FALSE(SaveData::Decode<GameData>(bytes, error)) << says;
+        EXPECT_EQ(error, says);
+    }
 }
