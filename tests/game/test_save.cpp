@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -602,7 +603,7 @@ TEST_F(SaveTest, OversizedFilesAreRefusedAtTheirLimits) {
          "GameData.player: more than 1048576 values"},
         {edited([](J& j) {
              J& rewards = j["root"]["Rewards"];
-             for (int i = 0; i < 300; ++i) rewards.push_back(J::array({"r" + std::to_string(i), 1}));
+             for (int i = 0; i < 300; ++i) rewards.push_back(J::array({fmt::format("r{}", i), 1}));
          }),
          "GameData.Rewards: map of 303 entries"},
     };
