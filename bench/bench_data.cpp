@@ -3,9 +3,8 @@
 // so the interesting number is our overhead ratio over the library.
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "engine/core/Engine.h"
@@ -82,9 +81,9 @@ BENCHMARK(BM_ParseConfigJsonOnly)->Unit(benchmark::kMicrosecond);
 void BM_LoadResources(benchmark::State& state) {
     W();
     for (auto _ : state) JsonDataMgr::LoadResources();
-    state.counters["records"] = static_cast<double>(DataMgr::Cubes.size() + DataMgr::Cutes.size() + DataMgr::Targets.size() +
-                                                    DataMgr::Rewards.size() + DataMgr::Rewards2.size() +
-                                                    DataMgr::Rewards3.size() + DataMgr::Codes.size());
+    state.counters["records"] = static_cast<double>(
+        DataMgr::Cubes.size() + DataMgr::Cutes.size() + DataMgr::Targets.size() + DataMgr::Rewards.size() +
+        DataMgr::Rewards2.size() + DataMgr::Rewards3.size() + DataMgr::Codes.size());
 }
 BENCHMARK(BM_LoadResources)->Unit(benchmark::kMicrosecond);
 

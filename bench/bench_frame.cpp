@@ -1,8 +1,9 @@
 // One whole game frame (logic + physics, no rendering) with a tower of landed blocks, beside a
 // bare Box2D step of the very same bodies, and a frame drawn by the software renderer.
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <box2d/box2d.h>
+
+#include <chrono>
 
 #include "bench/BenchGame.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -75,7 +76,11 @@ void BM_RenderedFrame540x960(benchmark::State& st) {
 
 BENCHMARK(BM_GameFrame)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBox2DStep)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameVsBare)->ArgNames({"blocks", "live"})->ArgsProduct({{50, 200, 1000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameVsBare)
+    ->ArgNames({"blocks", "live"})
+    ->ArgsProduct({{50, 200, 1000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderedFrame540x960)->Unit(benchmark::kMillisecond);
 
 }  // namespace

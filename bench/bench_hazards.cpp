@@ -7,6 +7,7 @@
 // `bench_hazards --shots DIR` instead plays one short run per hazard with the software renderer
 // and writes DIR/<hazard>.png and DIR/<hazard>.json (what the run report says about hazards).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +16,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -37,7 +38,6 @@
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
 #include "game/ui/MainView.h"
-#include "bench/BenchGame.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ struct Game : benchsupport::Game {
     // The hazards of `mask` (bits in kinds order, all = every hazard at once); beams and pulls
     // keep their cost but leave the tower standing, so every measured frame sees the same tower.
     void Hazards(unsigned mask) {
-        static const char* kRecords[] = {"wind_1_1", "cloud_4", "freeze_1", "rays_1", "meteor_1", "rays2_1", "black_hole_1"};
+        static const char* kRecords[] = {"wind_1_1", "cloud_4", "freeze_1",    "rays_1",
+                                         "meteor_1", "rays2_1", "black_hole_1"};
         std::vector<std::string> records;
         for (unsigned i = 0; i < 7; ++i)
             if (mask & (1u << i)) records.push_back(kRecords[i]);
@@ -72,7 +73,6 @@ struct Game : benchsupport::Game {
         for (auto* b : beams) b->damage = 0;
         Step(100);  // clouds come in, shrinking settles
     }
-
 };
 
 // range(0): blocks; range(1): which hazards (bits: wind, clouds, freeze, sun, meteors, stars,
@@ -107,8 +107,9 @@ void BM_TowerFrameWithHazards(benchmark::State& st) {
             const int frames = getenv("NOPLAIN") ? 6000 : kFrames;
             hz = g.FrameMicros(frames, &bare);
             // Share of the beams' rays answered from their memos.
-            st.counters["rays_kept"] =
-                beams ? static_cast<double>(g.eng->physics().raysRemembered() - remembered) / (static_cast<double>(beams) * frames) : 0;
+            st.counters["rays_kept"] = beams ? static_cast<double>(g.eng->physics().raysRemembered() - remembered) /
+                                                   (static_cast<double>(beams) * frames)
+                                             : 0;
             left = g.m->cubes->childCount();
             st.counters["fixtures"] = static_cast<double>(g.eng->physics().fixtureCount());
             st.counters["bodies"] = static_cast<double>(g.eng->physics().bodyCount());
@@ -146,7 +147,7 @@ struct Shot {
     std::vector<std::string> records;
     const char* scene;
     int frames;
-    int stars, holes;  // made at once (they otherwise wait 10-39 spawns)
+    int stars, holes;   // made at once (they otherwise wait 10-39 spawns)
     bool boom = false;  // then wait for an explosion and catch it
 };
 
@@ -161,7 +162,11 @@ int Shots(const fs::path& dir, const std::vector<std::string>& only) {
         {"star", {"rays2_4"}, "scene_5", 600, 2, 0},
         {"hole", {"black_hole_4"}, "scene_6", 600, 0, 2},
         {"lose", {"lose_4"}, "scene_4", 900, 0, 0},
-        {"all", {"wind_4_3", "cloud_4", "freeze_2", "rays_2", "meteor_3", "rays2_2", "black_hole_2"}, "scene_5", 700, 2,
+        {"all",
+         {"wind_4_3", "cloud_4", "freeze_2", "rays_2", "meteor_3", "rays2_2", "black_hole_2"},
+         "scene_5",
+         700,
+         2,
          2},
     };
     int failed = 0;
@@ -203,7 +208,8 @@ int Shots(const fs::path& dir, const std::vector<std::string>& only) {
 
 int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--shots") return Shots(argv[i + 1], std::vector<std::string>(argv + i + 2, argv + argc));
+        if (std::string(argv[i]) == "--shots")
+            return Shots(argv[i + 1], std::vector<std::string>(argv + i + 2, argv + argc));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,13 +3,12 @@
 // (tests/game/test_fuzz_corpus.cpp) run this same code, so an input that once broke something
 // stays a test. Each body must return normally for any input; a broken promise it checks
 // itself goes to Broken(), which aborts under the fuzzer and fails the test under gtest.
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -134,7 +133,8 @@ inline void ConfigDocument(const uint8_t* data, size_t size) {
     for (const auto& line : game::CheckData()) {
         if (line.empty() || line.find_first_of("\r\n") != std::string::npos)
             Broken("data check line is not one line: " + line);
-        if (line.find(": ") == 0 || line.find(": ") == std::string::npos) Broken("data check line names no file: " + line);
+        if (line.find(": ") == 0 || line.find(": ") == std::string::npos)
+            Broken("data check line names no file: " + line);
     }
     try {
         game::JsonDataMgr::RequireComplete();

@@ -10,11 +10,11 @@ namespace game {
 
 struct AppConfig {
     bool autoplay = false;
-    bool monkey = false;     // soak runs: random input on every screen
+    bool monkey = false;          // soak runs: random input on every screen
     bool autoplayAssist = false;  // the bot's block budget never runs out (tests and tuning)
-    int autoplayRuns = 1;    // runs the autoplay plays before it stays on the result; 0: endless
-    std::string startScene;  // the first scene; starting straight in "Main" starts a fresh run
-    bool devKeys = false;    // developer shortcuts on the keyboard (the "1" size key)
+    int autoplayRuns = 1;         // runs the autoplay plays before it stays on the result; 0: endless
+    std::string startScene;       // the first scene; starting straight in "Main" starts a fresh run
+    bool devKeys = false;         // developer shortcuts on the keyboard (the "1" size key)
 };
 
 // Game-wide set-up once the engine exists: registers the game's components.

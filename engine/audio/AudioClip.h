@@ -11,9 +11,9 @@ namespace engine {
 // (no Audio subsystem, or no sound device) a clip still has its name and path but no samples.
 class AudioClip {
 public:
-    std::string name;   // file name without extension ("down1")
-    std::string path;   // resource path ("Music/down1")
-    float length = 0;   // seconds (0 when silent)
+    std::string name;            // file name without extension ("down1")
+    std::string path;            // resource path ("Music/down1")
+    float length = 0;            // seconds (0 when silent)
     Mix_Chunk* chunk = nullptr;  // owned by the Audio subsystem that loaded it
 
     // Through the current Audio when there is one (cached), else a silent clip; null when the

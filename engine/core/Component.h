@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -15,10 +15,10 @@ class Collider2D;
 class Rigidbody2D;
 
 struct Collision2D {
-    Node* other = nullptr;           // node of the other collider
-    Collider2D* collider = nullptr;  // the other collider
+    Node* other = nullptr;             // node of the other collider
+    Collider2D* collider = nullptr;    // the other collider
     Rigidbody2D* rigidbody = nullptr;  // the other body (may be null for static colliders)
-    Vec2 point;                      // a contact point in world space
+    Vec2 point;                        // a contact point in world space
     Vec2 normal;
 };
 
@@ -43,14 +43,14 @@ enum HookBits : uint32_t {
 // Declares the registered type name of a component class.
 // StaticTypeId is the address of a function-local static of an inline function: one per class
 // across every translation unit (string literals, unlike it, may be duplicated).
-#define ENGINE_COMPONENT(Class)                                              \
-public:                                                                      \
-    static constexpr const char* StaticTypeName = #Class;                    \
-    const char* TypeName() const override { return StaticTypeName; }         \
-    static const void* StaticTypeId() {                                      \
-        static const char id = 0;                                            \
-        return &id;                                                          \
-    }                                                                        \
+#define ENGINE_COMPONENT(Class)                                      \
+public:                                                              \
+    static constexpr const char* StaticTypeName = #Class;            \
+    const char* TypeName() const override { return StaticTypeName; } \
+    static const void* StaticTypeId() {                              \
+        static const char id = 0;                                    \
+        return &id;                                                  \
+    }                                                                \
     const void* TypeId() const override { return StaticTypeId(); }
 
 class Component : public Object {
@@ -95,7 +95,8 @@ public:
     // on whole bodies, instead of a stay per collider (a node with this and no OnTriggerStay2D
     // gets no stays). A body in the list may go during the call.
     virtual void OnTriggerBodies2D(Collider2D* area, const std::vector<Rigidbody2D*>& bodies) {
-        (void)area; (void)bodies;
+        (void)area;
+        (void)bodies;
     }
     // Called after the physics step in which an overlap with a trigger area ends.
     virtual void OnTriggerExit2D(Collider2D*) {}
@@ -105,7 +106,8 @@ public:
     virtual void OnDestroy() {}
     // Called for a message sent to this node's name; true when handled.
     virtual bool OnMessage(const std::string& method, const std::string& arg) {
-        (void)method; (void)arg;
+        (void)method;
+        (void)arg;
         return false;
     }
     // Pointer hooks (UI routing and world panels).

@@ -60,7 +60,8 @@ void SetQuiet(bool quiet) {
     g_quiet = quiet;
     if (g_logger)
         for (auto& s : g_logger->sinks())
-            if (dynamic_cast<spdlog::sinks::stderr_color_sink_mt*>(s.get())) s->set_level(quiet ? spdlog::level::err : spdlog::level::trace);
+            if (dynamic_cast<spdlog::sinks::stderr_color_sink_mt*>(s.get()))
+                s->set_level(quiet ? spdlog::level::err : spdlog::level::trace);
 }
 
 void DebugLine(const std::string& line) {

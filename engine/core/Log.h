@@ -14,9 +14,13 @@ void SetQuiet(bool quiet);  // tests: keep debug lines off stderr
 void DebugLine(const std::string& line);
 void ErrorLine(const std::string& line);
 template <class... A>
-void Debug(fmt::format_string<A...> f, A&&... a) { DebugLine(fmt::format(f, std::forward<A>(a)...)); }
+void Debug(fmt::format_string<A...> f, A&&... a) {
+    DebugLine(fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void Error(fmt::format_string<A...> f, A&&... a) { ErrorLine(fmt::format(f, std::forward<A>(a)...)); }
+void Error(fmt::format_string<A...> f, A&&... a) {
+    ErrorLine(fmt::format(f, std::forward<A>(a)...));
+}
 // The most recent lines (both levels, newest last), for tests and the report.
 std::vector<std::string> Recent();
 void ClearRecent();

@@ -53,11 +53,23 @@ public:
     Vec3 localPosition() const { return _localPosition; }
     Vec3 localEulerAngles() const { return _localEuler; }
     Vec3 localScale() const { return _localScale; }
-    void SetLocalPosition(const Vec3& p) { _localPosition = p; Touch(); }
-    void SetLocalEulerAngles(const Vec3& e) { _localEuler = e; Touch(); }
-    void SetLocalScale(const Vec3& s) { _localScale = s; Touch(); }
+    void SetLocalPosition(const Vec3& p) {
+        _localPosition = p;
+        Touch();
+    }
+    void SetLocalEulerAngles(const Vec3& e) {
+        _localEuler = e;
+        Touch();
+    }
+    void SetLocalScale(const Vec3& s) {
+        _localScale = s;
+        Touch();
+    }
     // Turns by degrees about z relative to the current rotation.
-    void RotateZ(float deg) { _localEuler.z += deg; Touch(); }
+    void RotateZ(float deg) {
+        _localEuler.z += deg;
+        Touch();
+    }
 
     // World transform, computed through the parents (cached until this node or one above it moves).
     Vec3 position() const { return World().position; }
@@ -154,10 +166,10 @@ private:
     }
     static inline uint64_t s_touches = 1;  // any transform change anywhere
     struct WorldCache {
-        uint64_t stamp = 0;          // 0: never computed
-        uint64_t touches = 0;        // s_touches when last known valid: nothing moved since
-        uint64_t ownVersion = 0;     // _transformVersion it was computed from
-        uint64_t parentStamp = 0;    // the parent's stamp it was computed from
+        uint64_t stamp = 0;        // 0: never computed
+        uint64_t touches = 0;      // s_touches when last known valid: nothing moved since
+        uint64_t ownVersion = 0;   // _transformVersion it was computed from
+        uint64_t parentStamp = 0;  // the parent's stamp it was computed from
         const Node* parent = nullptr;
         Vec3 position, euler, scale{1, 1, 1};
     };

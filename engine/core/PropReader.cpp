@@ -1,8 +1,7 @@
 #include "engine/core/PropReader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/res/PropContext.h"
@@ -87,33 +86,45 @@ bool PropReader::Read(std::string_view key, int& v) const {
         auto i = ToInt(*f);
         if (!i) Fail(std::string(key) + " out of range");
         v = *i;
-    } else if (f->is_boolean()) v = f->get<bool>() ? 1 : 0;
-    else Fail(std::string(key) + " must be a number");
+    } else if (f->is_boolean())
+        v = f->get<bool>() ? 1 : 0;
+    else
+        Fail(std::string(key) + " must be a number");
     return true;
 }
 bool PropReader::Read(std::string_view key, int64_t& v) const {
     const Json* f = Field(_json, key);
     if (!f) return false;
-    if (f->is_number_integer()) v = f->get<int64_t>();
-    else if (f->is_number() && std::fabs(f->get<double>()) < 9.2e18) v = static_cast<int64_t>(f->get<double>());
-    else if (f->is_number()) Fail(std::string(key) + " out of range");
-    else Fail(std::string(key) + " must be a number");
+    if (f->is_number_integer())
+        v = f->get<int64_t>();
+    else if (f->is_number() && std::fabs(f->get<double>()) < 9.2e18)
+        v = static_cast<int64_t>(f->get<double>());
+    else if (f->is_number())
+        Fail(std::string(key) + " out of range");
+    else
+        Fail(std::string(key) + " must be a number");
     return true;
 }
 bool PropReader::Read(std::string_view key, bool& v) const {
     const Json* f = Field(_json, key);
     if (!f) return false;
-    if (f->is_boolean()) v = f->get<bool>();
-    else if (f->is_number()) v = f->get<double>() != 0;
-    else Fail(std::string(key) + " must be true or false");
+    if (f->is_boolean())
+        v = f->get<bool>();
+    else if (f->is_number())
+        v = f->get<double>() != 0;
+    else
+        Fail(std::string(key) + " must be true or false");
     return true;
 }
 bool PropReader::Read(std::string_view key, std::string& v) const {
     const Json* f = Field(_json, key);
     if (!f) return false;
-    if (f->is_string()) v = f->get<std::string>();
-    else if (f->is_number_integer()) v = std::to_string(f->get<int64_t>());
-    else Fail(std::string(key) + " must be a text");
+    if (f->is_string())
+        v = f->get<std::string>();
+    else if (f->is_number_integer())
+        v = std::to_string(f->get<int64_t>());
+    else
+        Fail(std::string(key) + " must be a text");
     return true;
 }
 bool PropReader::Read(std::string_view key, Vec2& v) const {

@@ -17,7 +17,9 @@ int RandomSource::Int(int a, int b) {
     // Rejection keeps the draw unbiased.
     uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
     uint64_t r;
-    do { r = _rng(); } while (r >= limit);
+    do {
+        r = _rng();
+    } while (r >= limit);
     return static_cast<int>(a + static_cast<int64_t>(r % span));
 }
 

@@ -42,7 +42,10 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }
-    void reset() { _p = nullptr; _life.reset(); }
+    void reset() {
+        _p = nullptr;
+        _life.reset();
+    }
 
 private:
     T* _p = nullptr;

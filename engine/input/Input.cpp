@@ -45,11 +45,21 @@ int Key::FromName(const std::string& name) {
     std::string n;
     for (char c : name) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static const std::pair<const char*, int> kNames[] = {
-        {"up", Key::Up},         {"down", Key::Down},         {"left", Key::Left},
-        {"right", Key::Right},   {"escape", Key::Escape},     {"esc", Key::Escape},
-        {"return", Key::Return}, {"enter", Key::Return},      {"backspace", Key::Backspace},
-        {"delete", Key::Delete}, {"tab", Key::Tab},           {"space", Key::Space},
-        {"home", Key::Home},     {"end", Key::End},           {"ctrl", Key::LeftCtrl},
+        {"up", Key::Up},
+        {"down", Key::Down},
+        {"left", Key::Left},
+        {"right", Key::Right},
+        {"escape", Key::Escape},
+        {"esc", Key::Escape},
+        {"return", Key::Return},
+        {"enter", Key::Return},
+        {"backspace", Key::Backspace},
+        {"delete", Key::Delete},
+        {"tab", Key::Tab},
+        {"space", Key::Space},
+        {"home", Key::Home},
+        {"end", Key::End},
+        {"ctrl", Key::LeftCtrl},
         {"back", Key::AndroidBack},
     };
     for (auto& [k, v] : kNames)

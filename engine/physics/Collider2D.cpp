@@ -160,8 +160,10 @@ bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
         for (int i = 0; i < p.count; ++i) {
             Vec2 a = p.v[i], b = p.v[(i + 1) % p.count];
             float c = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
-            if (c > 0) ++pos;
-            else if (c < 0) ++neg;
+            if (c > 0)
+                ++pos;
+            else if (c < 0)
+                ++neg;
         }
         if (pos == 0 || neg == 0) return true;
     }

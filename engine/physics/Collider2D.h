@@ -8,8 +8,8 @@
 //   OnTriggerExit2D(other) go to the components of the trigger's node, and the same calls with
 //   the trigger go to the other collider's rigidbody node (its own node when it has none).
 //   Colliders of the trigger's own rigidbody and other triggers are never reported, nor static
-//   colliders when the trigger itself has no moving rigidbody; a composite counts once. When either side is disabled or destroyed the exit reaches the other
-//   side at that moment (do not add components to the dying node from that exit).
+//   colliders when the trigger itself has no moving rigidbody; a composite counts once. When either side is disabled or
+//   destroyed the exit reaches the other side at that moment (do not add components to the dying node from that exit).
 // usedByComposite hands the shape to the CompositeCollider2D above instead.
 // Shapes are read from the node transforms when built; moving a collider's node relative to its
 // body after that is not seen (rebuild by changing a property, or move the body's node).

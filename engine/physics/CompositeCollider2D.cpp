@@ -77,12 +77,13 @@ void CompositeCollider2D::BuildPieces() {
             m->CollectShape(paths, circles);
             for (auto& p : paths) {
                 for (auto& v : p) v = toK(v);
-                if (IsRectilinear(p, kGridEps)) rects.push_back(std::move(p));
-                else AddPathPieces(p, others);
+                if (IsRectilinear(p, kGridEps))
+                    rects.push_back(std::move(p));
+                else
+                    AddPathPieces(p, others);
             }
             for (auto& c : circles) others.push_back(Transformed(c, toK));
-            if (m->_feeding && m->_feeding != this)
-                std::erase(m->_feeding->_members, m);
+            if (m->_feeding && m->_feeding != this) std::erase(m->_feeding->_members, m);
             m->_feeding = this;
             _members.push_back(m);
         }

@@ -53,7 +53,7 @@ private:
     float _lastForce = 0, _lastTorque = 0;
     bool _broken = false;
     int _queueIndex = -1;  // slot in the world's dirty list
-    int _liveIndex = -1;  // slot in the world's breakable joints
+    int _liveIndex = -1;   // slot in the world's breakable joints
     int _allIndex = -1;
 };
 

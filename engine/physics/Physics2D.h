@@ -31,8 +31,7 @@ RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask, 
 // Solid colliders containing the point.
 std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask = kDefaultLayerMask);
 // Solid colliders overlapping a box of size around centre, turned by angle degrees.
-std::vector<Collider2D*> OverlapBoxAll(Vec2 centre, Vec2 size, float angle = 0,
-                                       uint32_t layerMask = kDefaultLayerMask);
+std::vector<Collider2D*> OverlapBoxAll(Vec2 centre, Vec2 size, float angle = 0, uint32_t layerMask = kDefaultLayerMask);
 
 Vec2 gravity();
 void SetGravity(Vec2 g);

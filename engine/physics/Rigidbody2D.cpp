@@ -117,12 +117,14 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
         if (mode == ForceMode2D::Force) {
             _link.body->ApplyForceToCenter(B(force), true);
             _world->NoteForce();
-        }
-        else _link.body->ApplyLinearImpulseToCenter(B(force), true);
+        } else
+            _link.body->ApplyLinearImpulseToCenter(B(force), true);
         return;
     }
-    if (mode == ForceMode2D::Force) _pendingForce += force;
-    else _pendingImpulse += force;
+    if (mode == ForceMode2D::Force)
+        _pendingForce += force;
+    else
+        _pendingImpulse += force;
     _hasPending = true;
 }
 
@@ -133,12 +135,14 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
         if (mode == ForceMode2D::Force) {
             _link.body->ApplyTorque(torque, true);
             _world->NoteForce();
-        }
-        else _link.body->ApplyAngularImpulse(torque, true);
+        } else
+            _link.body->ApplyAngularImpulse(torque, true);
         return;
     }
-    if (mode == ForceMode2D::Force) _pendingTorque += torque;
-    else _pendingAngularImpulse += torque;
+    if (mode == ForceMode2D::Force)
+        _pendingTorque += torque;
+    else
+        _pendingAngularImpulse += torque;
     _hasPending = true;
 }
 
@@ -190,10 +194,14 @@ bool Rigidbody2D::IsSleeping() const {
 void Rigidbody2D::Deserialize(PropReader& r) {
     std::string type;
     if (r.Read("bodyType", type)) {
-        if (type == "Dynamic") _bodyType = RigidbodyType2D::Dynamic;
-        else if (type == "Kinematic") _bodyType = RigidbodyType2D::Kinematic;
-        else if (type == "Static") _bodyType = RigidbodyType2D::Static;
-        else r.Fail("bodyType must be \"Dynamic\", \"Kinematic\" or \"Static\", not \"" + type + "\"");
+        if (type == "Dynamic")
+            _bodyType = RigidbodyType2D::Dynamic;
+        else if (type == "Kinematic")
+            _bodyType = RigidbodyType2D::Kinematic;
+        else if (type == "Static")
+            _bodyType = RigidbodyType2D::Static;
+        else
+            r.Fail("bodyType must be \"Dynamic\", \"Kinematic\" or \"Static\", not \"" + type + "\"");
     }
     int c = 0;
     if (r.Read("constraints", c)) {

@@ -87,7 +87,9 @@ public:
 
 private:
     friend class physics_detail::World;
-    bool frozenAll() const { return HasFlag(_constraints, RigidbodyConstraints2D::FreezeAll) && _bodyType == RigidbodyType2D::Dynamic; }
+    bool frozenAll() const {
+        return HasFlag(_constraints, RigidbodyConstraints2D::FreezeAll) && _bodyType == RigidbodyType2D::Dynamic;
+    }
 
     physics_detail::World* _world = nullptr;
     physics_detail::BodyLink _link;

@@ -22,7 +22,8 @@ public:
     static Camera* main();
     // Every enabled camera, in the order they were enabled.
     static const std::vector<Camera*>& all();
-    // Screen size used when no renderer runs (logic tests): 540×960 unless set; Screen::SetFallbackSize keeps it in step.
+    // Screen size used when no renderer runs (logic tests): 540×960 unless set; Screen::SetFallbackSize keeps it in
+    // step.
     static void SetFallbackScreenSize(Vec2 size);
 
     Vec2 screenSize() const;

@@ -1,7 +1,6 @@
 #include "engine/render/LineRenderer.h"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Node.h"
@@ -87,7 +86,8 @@ void LineRenderer::Deserialize(PropReader& r) {
         if (!j.is_array()) r.Fail("positions must be a list of [x, y] or [x, y, z]");
         _positions.clear();
         for (auto& p : j) {
-            if (!p.is_array() || p.size() < 2 || p.size() > 3) r.Fail("positions must be a list of [x, y] or [x, y, z]");
+            if (!p.is_array() || p.size() < 2 || p.size() > 3)
+                r.Fail("positions must be a list of [x, y] or [x, y, z]");
             for (auto& v : p)
                 if (!v.is_number()) r.Fail("positions must hold numbers");
             _positions.push_back({p[0].get<float>(), p[1].get<float>(), p.size() > 2 ? p[2].get<float>() : 0.0f});

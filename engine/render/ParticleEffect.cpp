@@ -151,8 +151,10 @@ void ParticleEffect::Simulate(float dt) {
 
     if (!_playing && _particles.empty() && !_finishedHandled) {
         _finishedHandled = true;
-        if (node() && stopAction == StopAction::Destroy) engine::Destroy(node());
-        else if (node() && stopAction == StopAction::Disable) node()->SetActive(false);
+        if (node() && stopAction == StopAction::Destroy)
+            engine::Destroy(node());
+        else if (node() && stopAction == StopAction::Disable)
+            node()->SetActive(false);
     }
 }
 
@@ -234,11 +236,16 @@ void ParticleEffect::Deserialize(PropReader& r) {
     if (auto sh = r.Object("shape"); !sh.empty()) {
         std::string type;
         if (sh.Read("type", type)) {
-            if (type == "cone") shape = ShapeType::Cone;
-            else if (type == "circle") shape = ShapeType::Circle;
-            else if (type == "box") shape = ShapeType::Box;
-            else if (type == "point") shape = ShapeType::Point;
-            else sh.Fail("shape type must be cone, circle, box or point");
+            if (type == "cone")
+                shape = ShapeType::Cone;
+            else if (type == "circle")
+                shape = ShapeType::Circle;
+            else if (type == "box")
+                shape = ShapeType::Box;
+            else if (type == "point")
+                shape = ShapeType::Point;
+            else
+                sh.Fail("shape type must be cone, circle, box or point");
         }
         sh.Read("angle", shapeAngle);
         sh.Read("radius", shapeRadius);
@@ -247,9 +254,12 @@ void ParticleEffect::Deserialize(PropReader& r) {
     }
     std::string space;
     if (r.Read("simulationSpace", space)) {
-        if (space == "World") simulationSpace = Space::World;
-        else if (space == "Local") simulationSpace = Space::Local;
-        else r.Fail("simulationSpace must be Local or World");
+        if (space == "World")
+            simulationSpace = Space::World;
+        else if (space == "Local")
+            simulationSpace = Space::Local;
+        else
+            r.Fail("simulationSpace must be Local or World");
     }
     r.Read("alignToVelocity", alignToVelocity);
     std::string tex;
@@ -259,10 +269,14 @@ void ParticleEffect::Deserialize(PropReader& r) {
     if (maxParticles < 0) r.Fail("maxParticles must not be negative");
     std::string stop;
     if (r.Read("stopAction", stop)) {
-        if (stop == "None") stopAction = StopAction::None;
-        else if (stop == "Disable") stopAction = StopAction::Disable;
-        else if (stop == "Destroy") stopAction = StopAction::Destroy;
-        else r.Fail("stopAction must be None, Disable or Destroy");
+        if (stop == "None")
+            stopAction = StopAction::None;
+        else if (stop == "Disable")
+            stopAction = StopAction::Disable;
+        else if (stop == "Destroy")
+            stopAction = StopAction::Destroy;
+        else
+            r.Fail("stopAction must be None, Disable or Destroy");
     }
 }
 

@@ -24,7 +24,7 @@ public:
 struct Vertex {
     Vec2 position;  // screen pixels
     Color32 color;
-    Vec2 uv;        // 0..1 texture coordinates
+    Vec2 uv;  // 0..1 texture coordinates
 };
 
 struct ScreenRect {
@@ -35,15 +35,15 @@ enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 
 struct TextStyle {
-    int size = 32;           // pixel size before canvas scaling
+    int size = 32;  // pixel size before canvas scaling
     bool bold = false;
     Color color = Color::White();
     TextAlign align = TextAlign::Left;
     TextVAlign valign = TextVAlign::Top;
     bool wrap = true;
     float lineSpacing = 1.0f;
-    bool rich = false;       // parse <color=#rrggbb>, <b>, <size=n> markup
-    float scale = 1.0f;      // canvas scale: multiplies size and every <size=n>
+    bool rich = false;   // parse <color=#rrggbb>, <b>, <size=n> markup
+    float scale = 1.0f;  // canvas scale: multiplies size and every <size=n>
 };
 
 // Laid-out text: six vertices per visible character (top-left, top-right, bottom-right,
@@ -94,8 +94,8 @@ public:
     // "Images/红/3" -> assets/Images/红/3.png; cached; null when missing (logged once).
     virtual std::shared_ptr<Texture> LoadTexture(const std::string& path) = 0;
 
-    virtual void DrawTexture(const Texture& tex, const ScreenRect& dst, float angleDeg, Color tint,
-                             bool flipX = false, bool flipY = false, const ScreenRect* src = nullptr) = 0;
+    virtual void DrawTexture(const Texture& tex, const ScreenRect& dst, float angleDeg, Color tint, bool flipX = false,
+                             bool flipY = false, const ScreenRect* src = nullptr) = 0;
     // Nine-slice: borders in texture pixels (left, top, right, bottom), drawn at `scale` px per texel.
     virtual void DrawTextureSliced(const Texture& tex, const ScreenRect& dst, const float borders[4], float scale,
                                    Color tint) = 0;

@@ -85,10 +85,10 @@ bool ParseColorValue(std::u32string_view v, Color& out) {
         return true;
     }
     static const std::pair<const char*, Color> kNamed[] = {
-        {"white", {1, 1, 1, 1}},       {"black", {0, 0, 0, 1}},     {"red", {1, 0, 0, 1}},
-        {"green", {0, 0.5f, 0, 1}},    {"lime", {0, 1, 0, 1}},      {"blue", {0, 0, 1, 1}},
-        {"yellow", {1, 1, 0, 1}},      {"orange", {1, 0.647f, 0, 1}}, {"cyan", {0, 1, 1, 1}},
-        {"magenta", {1, 0, 1, 1}},     {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"white", {1, 1, 1, 1}},        {"black", {0, 0, 0, 1}},         {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},     {"lime", {0, 1, 0, 1}},          {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 1, 0, 1}},       {"orange", {1, 0.647f, 0, 1}},   {"cyan", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},      {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
         {"purple", {0.5f, 0, 0.5f, 1}},
     };
     std::string name;
@@ -174,10 +174,10 @@ std::vector<StyledChar> ParseStyledText(std::string_view utf8, bool rich, Color 
 }
 
 bool IsCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) ||   // radicals, kana, CJK symbols and unified ideographs
-           (c >= 0xAC00 && c <= 0xD7AF) ||   // hangul
-           (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-           (c >= 0xFF00 && c <= 0xFFEF) ||   // full-width forms
+    return (c >= 0x2E80 && c <= 0x9FFF) ||  // radicals, kana, CJK symbols and unified ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) ||  // hangul
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
            (c >= 0x20000 && c <= 0x3FFFF);
 }
 

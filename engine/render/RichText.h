@@ -22,8 +22,7 @@ std::u32string DecodeUtf8(std::string_view s);
 std::string EncodeUtf8(std::u32string_view s);
 
 // Splits text into characters with their style. Without `rich` every character gets the base style.
-std::vector<StyledChar> ParseStyledText(std::string_view utf8, bool rich, Color baseColor, int baseSize,
-                                        bool baseBold);
+std::vector<StyledChar> ParseStyledText(std::string_view utf8, bool rich, Color baseColor, int baseSize, bool baseBold);
 
 // Line-breaking classes.
 bool IsCjk(char32_t c);

@@ -107,7 +107,8 @@ void SpriteRenderer::DrawWorld(Renderer& r, const Camera& cam) {
     {
         float half = 0.5f * std::sqrt(sz.x * sz.x * xf.scale.x * xf.scale.x + sz.y * sz.y * xf.scale.y * xf.scale.y);
         float off = std::sqrt((x0 + x1) * (x0 + x1) * xf.scale.x * xf.scale.x +
-                              (y0 + y1) * (y0 + y1) * xf.scale.y * xf.scale.y) * 0.5f;
+                              (y0 + y1) * (y0 + y1) * xf.scale.y * xf.scale.y) *
+                    0.5f;
         Rect2 view = cam.viewRect();
         float rad = half + off;
         if (xf.pos.x + rad < view.min.x || xf.pos.x - rad > view.max.x || xf.pos.y + rad < view.min.y ||
@@ -131,9 +132,9 @@ void SpriteRenderer::DrawWorld(Renderer& r, const Camera& cam) {
             t *= k, b *= k;
         }
         const float lx[4] = {x0, x0 + l, x1 - rr, x1};
-        const float ly[4] = {y0, y0 + b, y1 - t, y1};          // bottom to top
+        const float ly[4] = {y0, y0 + b, y1 - t, y1};  // bottom to top
         const float us[4] = {0, bl, tw - br, tw};
-        const float vs[4] = {th, th - bb, bt, 0};              // texel rows, matching ly
+        const float vs[4] = {th, th - bb, bt, 0};  // texel rows, matching ly
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 if (lx[i + 1] - lx[i] <= 1e-6f || ly[j + 1] - ly[j] <= 1e-6f) continue;
@@ -169,10 +170,14 @@ void SpriteRenderer::Deserialize(PropReader& r) {
     r.Read("size", size);
     std::string mode;
     if (r.Read("drawMode", mode)) {
-        if (mode == "Simple") drawMode = DrawMode::Simple;
-        else if (mode == "Sliced") drawMode = DrawMode::Sliced;
-        else if (mode == "Tiled") drawMode = DrawMode::Tiled;
-        else r.Fail("drawMode must be Simple, Sliced or Tiled");
+        if (mode == "Simple")
+            drawMode = DrawMode::Simple;
+        else if (mode == "Sliced")
+            drawMode = DrawMode::Sliced;
+        else if (mode == "Tiled")
+            drawMode = DrawMode::Tiled;
+        else
+            r.Fail("drawMode must be Simple, Sliced or Tiled");
     }
     std::vector<float> b;
     if (r.Read("border", b)) {

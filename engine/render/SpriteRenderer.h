@@ -58,8 +58,8 @@ private:
         Vec2 scale;
     };
     Xform WorldXform() const;
-    void DrawPiece(Renderer& r, const Camera& cam, const Texture& tex, const Xform& xf, float lx0, float ly0,
-                   float lx1, float ly1, const ScreenRect& src);
+    void DrawPiece(Renderer& r, const Camera& cam, const Texture& tex, const Xform& xf, float lx0, float ly0, float lx1,
+                   float ly1, const ScreenRect& src);
 
     std::string _sprite;
     std::shared_ptr<Texture> _tex;

@@ -70,7 +70,8 @@ void AddComponents(Engine& e, Node* n, const Json& j, const std::shared_ptr<Prop
         comp->Deserialize(reader);
         Component* added = n->AttachComponent(std::move(comp), entry->hooks);
         // A component can start disabled: it wakes but gets no OnEnable or Update.
-        if (auto en = cj.find("enabled"); en != cj.end() && en->is_boolean() && !en->get<bool>()) added->SetEnabled(false);
+        if (auto en = cj.find("enabled"); en != cj.end() && en->is_boolean() && !en->get<bool>())
+            added->SetEnabled(false);
     }
 }
 

@@ -65,9 +65,12 @@ float CanvasScaler::ScaleFactorFor(Vec2 screen) const {
 void CanvasScaler::Deserialize(PropReader& p) {
     std::string mode;
     if (p.Read("uiScaleMode", mode)) {
-        if (mode == "ScaleWithScreenSize") uiScaleMode = ScaleMode::ScaleWithScreenSize;
-        else if (mode == "ConstantPixelSize") uiScaleMode = ScaleMode::ConstantPixelSize;
-        else p.Fail("uiScaleMode must be ScaleWithScreenSize or ConstantPixelSize");
+        if (mode == "ScaleWithScreenSize")
+            uiScaleMode = ScaleMode::ScaleWithScreenSize;
+        else if (mode == "ConstantPixelSize")
+            uiScaleMode = ScaleMode::ConstantPixelSize;
+        else
+            p.Fail("uiScaleMode must be ScaleWithScreenSize or ConstantPixelSize");
     }
     p.Read("referenceResolution", referenceResolution);
     p.Read("matchWidthOrHeight", matchWidthOrHeight);

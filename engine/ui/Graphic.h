@@ -12,7 +12,10 @@ public:
     // Before the node's children.
     virtual void DrawUi(Renderer& r, const UiFrame& f) = 0;
     // After the node's children (carets, overlays).
-    virtual void DrawUiAfterChildren(Renderer& r, const UiFrame& f) { (void)r; (void)f; }
+    virtual void DrawUiAfterChildren(Renderer& r, const UiFrame& f) {
+        (void)r;
+        (void)f;
+    }
 };
 
 // Base of the visible UI elements. `color` is the element's own colour (what animations and
@@ -29,9 +32,7 @@ public:
     const Color& tint() const { return _tint; }
     void SetTint(const Color& c) { _tint = c; }
     // color x tint, what is drawn.
-    Color drawColor() const {
-        return {color.r * _tint.r, color.g * _tint.g, color.b * _tint.b, color.a * _tint.a};
-    }
+    Color drawColor() const { return {color.r * _tint.r, color.g * _tint.g, color.b * _tint.b, color.a * _tint.a}; }
 
     void Deserialize(PropReader& p) override;
 

@@ -73,10 +73,14 @@ void Image::Deserialize(PropReader& p) {
     p.Read("preserveAspect", preserveAspect);
     std::string t;
     if (p.Read("imageType", t) || p.Read("fill", t)) {  // "fill": older layouts
-        if (t == "Simple") type = Type::Simple;
-        else if (t == "Sliced") type = Type::Sliced;
-        else if (t == "Filled") type = Type::Filled;
-        else p.Fail("imageType must be Simple, Sliced or Filled");
+        if (t == "Simple")
+            type = Type::Simple;
+        else if (t == "Sliced")
+            type = Type::Sliced;
+        else if (t == "Filled")
+            type = Type::Filled;
+        else
+            p.Fail("imageType must be Simple, Sliced or Filled");
     }
     std::vector<float> b;
     if (p.Read("border", b)) {
@@ -88,9 +92,12 @@ void Image::Deserialize(PropReader& p) {
     p.Read("fillAmount", fillAmount);
     std::string o;
     if (p.Read("fillOrigin", o)) {
-        if (o == "Left") fillFromRight = false;
-        else if (o == "Right") fillFromRight = true;
-        else p.Fail("fillOrigin must be Left or Right");
+        if (o == "Left")
+            fillFromRight = false;
+        else if (o == "Right")
+            fillFromRight = true;
+        else
+            p.Fail("fillOrigin must be Left or Right");
     }
 }
 

@@ -137,10 +137,18 @@ void InputField::Update() {
                     changed = true;
                 }
                 break;
-            case Key::Left: _caret = PrevBoundary(_text, _caret); break;
-            case Key::Right: _caret = NextBoundary(_text, _caret); break;
-            case Key::Home: _caret = 0; break;
-            case Key::End: _caret = _text.size(); break;
+            case Key::Left:
+                _caret = PrevBoundary(_text, _caret);
+                break;
+            case Key::Right:
+                _caret = NextBoundary(_text, _caret);
+                break;
+            case Key::Home:
+                _caret = 0;
+                break;
+            case Key::End:
+                _caret = _text.size();
+                break;
             case Key::Return:
             case Key::KeypadEnter:
             case Key::Escape:

@@ -132,10 +132,13 @@ void Label::Deserialize(PropReader& p) {
             TextVAlign v;
             TextAlign h;
         } kAligns[] = {
-            {"UpperLeft", TextVAlign::Top, TextAlign::Left},      {"UpperCenter", TextVAlign::Top, TextAlign::Center},
-            {"UpperRight", TextVAlign::Top, TextAlign::Right},    {"MiddleLeft", TextVAlign::Middle, TextAlign::Left},
+            {"UpperLeft", TextVAlign::Top, TextAlign::Left},
+            {"UpperCenter", TextVAlign::Top, TextAlign::Center},
+            {"UpperRight", TextVAlign::Top, TextAlign::Right},
+            {"MiddleLeft", TextVAlign::Middle, TextAlign::Left},
             {"MiddleCenter", TextVAlign::Middle, TextAlign::Center},
-            {"MiddleRight", TextVAlign::Middle, TextAlign::Right}, {"LowerLeft", TextVAlign::Bottom, TextAlign::Left},
+            {"MiddleRight", TextVAlign::Middle, TextAlign::Right},
+            {"LowerLeft", TextVAlign::Bottom, TextAlign::Left},
             {"LowerCenter", TextVAlign::Bottom, TextAlign::Center},
             {"LowerRight", TextVAlign::Bottom, TextAlign::Right},
         };

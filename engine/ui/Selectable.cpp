@@ -45,9 +45,12 @@ void Selectable::Deserialize(PropReader& p) {
     p.Read("interactable", interactable);
     std::string t;
     if (p.Read("transition", t)) {
-        if (t == "ColorTint") transition = Transition::ColorTint;
-        else if (t == "None") transition = Transition::None;
-        else p.Fail("transition must be ColorTint or None");
+        if (t == "ColorTint")
+            transition = Transition::ColorTint;
+        else if (t == "None")
+            transition = Transition::None;
+        else
+            p.Fail("transition must be ColorTint or None");
     }
     p.Read("normalColor", normalColor);
     p.Read("pressedColor", pressedColor);

@@ -1,8 +1,8 @@
 #include "engine/ui/Slider.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "engine/core/Node.h"
 #include "engine/core/PropReader.h"
@@ -51,16 +51,26 @@ void Slider::UpdateVisuals() {
 
 void Slider::SetFromPointer(Vec2 pos) {
     Node* track = node();
-    if (handleRect && handleRect->parent()) track = handleRect->parent();
-    else if (fillRect && fillRect->parent()) track = fillRect->parent();
+    if (handleRect && handleRect->parent())
+        track = handleRect->parent();
+    else if (fillRect && fillRect->parent())
+        track = fillRect->parent();
     ScreenRect r;
     if (!GetUiScreenRect(track, r)) return;
     float n = 0;
     switch (direction) {
-        case Direction::LeftToRight: n = r.w > 0 ? (pos.x - r.x) / r.w : 0; break;
-        case Direction::RightToLeft: n = r.w > 0 ? 1 - (pos.x - r.x) / r.w : 0; break;
-        case Direction::BottomToTop: n = r.h > 0 ? 1 - (pos.y - r.y) / r.h : 0; break;
-        case Direction::TopToBottom: n = r.h > 0 ? (pos.y - r.y) / r.h : 0; break;
+        case Direction::LeftToRight:
+            n = r.w > 0 ? (pos.x - r.x) / r.w : 0;
+            break;
+        case Direction::RightToLeft:
+            n = r.w > 0 ? 1 - (pos.x - r.x) / r.w : 0;
+            break;
+        case Direction::BottomToTop:
+            n = r.h > 0 ? 1 - (pos.y - r.y) / r.h : 0;
+            break;
+        case Direction::TopToBottom:
+            n = r.h > 0 ? (pos.y - r.y) / r.h : 0;
+            break;
     }
     SetNormalizedValue(n);
 }
@@ -81,11 +91,16 @@ void Slider::Deserialize(PropReader& p) {
     p.Read("wholeNumbers", wholeNumbers);
     std::string d;
     if (p.Read("direction", d)) {
-        if (d == "LeftToRight") direction = Direction::LeftToRight;
-        else if (d == "RightToLeft") direction = Direction::RightToLeft;
-        else if (d == "BottomToTop") direction = Direction::BottomToTop;
-        else if (d == "TopToBottom") direction = Direction::TopToBottom;
-        else p.Fail("direction must be LeftToRight, RightToLeft, BottomToTop or TopToBottom");
+        if (d == "LeftToRight")
+            direction = Direction::LeftToRight;
+        else if (d == "RightToLeft")
+            direction = Direction::RightToLeft;
+        else if (d == "BottomToTop")
+            direction = Direction::BottomToTop;
+        else if (d == "TopToBottom")
+            direction = Direction::TopToBottom;
+        else
+            p.Fail("direction must be LeftToRight, RightToLeft, BottomToTop or TopToBottom");
     }
     float v = minValue;
     p.Read("value", v);

@@ -13,11 +13,11 @@ class Node;
 class Canvas;
 
 struct UiFrame {
-    ScreenRect rect;          // output pixels, y down
-    float canvasScale = 1;    // canvas scale factor (pixels per canvas unit)
-    Vec2 nodeScale{1, 1};     // product of the local scales from the canvas down (flips removed)
-    float angle = 0;          // summed z rotation, degrees
-    Vec2 pivotPoint;          // where the node's pivot lands on screen (children turn about it)
+    ScreenRect rect;        // output pixels, y down
+    float canvasScale = 1;  // canvas scale factor (pixels per canvas unit)
+    Vec2 nodeScale{1, 1};   // product of the local scales from the canvas down (flips removed)
+    float angle = 0;        // summed z rotation, degrees
+    Vec2 pivotPoint;        // where the node's pivot lands on screen (children turn about it)
     bool flipX = false, flipY = false;
     Vec2 pixelScale() const { return {canvasScale * nodeScale.x, canvasScale * nodeScale.y}; }
 };

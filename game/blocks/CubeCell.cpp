@@ -9,10 +9,14 @@ namespace game {
 
 float BlockAngle(int key) {
     switch (key) {
-        case 2: return -90;
-        case 3: return 180;
-        case 4: return 90;
-        default: return 0;
+        case 2:
+            return -90;
+        case 3:
+            return 180;
+        case 4:
+            return 90;
+        default:
+            return 0;
     }
 }
 

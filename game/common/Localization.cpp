@@ -121,8 +121,7 @@ std::string Loc::Substitute(const std::string& text, const std::vector<std::stri
             fmtSpec = inner.substr(colon + 1);
             inner.resize(colon);
         }
-        bool numeric = !inner.empty() && inner.size() < 4 &&
-                       inner.find_first_not_of("0123456789") == std::string::npos;
+        bool numeric = !inner.empty() && inner.size() < 4 && inner.find_first_not_of("0123456789") == std::string::npos;
         size_t index = numeric ? std::stoul(inner) : 0;
         if (!numeric || index >= args.size()) {
             out.append(text, i, close - i + 1);  // not ours: leave it as written

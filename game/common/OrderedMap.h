@@ -67,8 +67,10 @@ public:
     }
     // Replaces the value of an existing key (keeping its place) or adds at the end.
     void Set(const K& key, V value) {
-        if (V* v = Get(key)) *v = std::move(value);
-        else _entries.emplace_back(key, std::move(value));
+        if (V* v = Get(key))
+            *v = std::move(value);
+        else
+            _entries.emplace_back(key, std::move(value));
     }
     bool erase(const K& key) {
         auto it = find(key);

@@ -1,19 +1,19 @@
 #include "game/config/DataCheck.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/Engine.h"
 #include "engine/res/Resources.h"
 #include "game/common/Localization.h"
+#include "game/common/RecordJson.h"
 #include "game/config/DataMgr.h"
 #include "game/config/JsonDataMgr.h"
-#include "game/common/RecordJson.h"
 #include "game/play/CubeUtils.h"
 
 namespace game {
@@ -21,19 +21,43 @@ namespace game {
 const std::vector<std::string>& FixedUiTexts() {
     static const std::vector<std::string> texts = {
         // HUD and result
-        "大小", "高度", "米", "m", "超过", "%的玩家！", "获得金块+", "获得黏块+", "获得砖块+", "金币",
+        "大小",
+        "高度",
+        "米",
+        "m",
+        "超过",
+        "%的玩家！",
+        "获得金块+",
+        "获得黏块+",
+        "获得砖块+",
+        "金币",
         // upgrades
-        "升级", "已达到升级上限", "金币不足",
+        "升级",
+        "已达到升级上限",
+        "金币不足",
         // title screen advertisements and top-up
-        "每天次数用完", "广告次数已达上线", "广告冷却中", "充值", "加载广告", "是否观看广告获得500金币？",
+        "每天次数用完",
+        "广告次数已达上线",
+        "广告冷却中",
+        "充值",
+        "加载广告",
+        "是否观看广告获得500金币？",
         // play screen items
         "特殊方块不能改变",
         // revive dialogs
-        "重生次数不足", "获得一次目标奖励", "今日已到达广告上限，直接发放奖励",
+        "重生次数不足",
+        "获得一次目标奖励",
+        "今日已到达广告上限，直接发放奖励",
         // settings and gift codes
-        "兑换码无效", "兑换码已使用", "兑换成功", "是否放弃本轮游戏？", "zh-CN", "en-US",
+        "兑换码无效",
+        "兑换码已使用",
+        "兑换成功",
+        "是否放弃本轮游戏？",
+        "zh-CN",
+        "en-US",
         // host answers
-        "广告获取失败，请检查网络连接", "广告获取失败，本次免广告",
+        "广告获取失败，请检查网络连接",
+        "广告获取失败，本次免广告",
     };
     return texts;
 }
@@ -70,11 +94,16 @@ private:
         if (std::none_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20; })) return s;
         std::string out;
         for (unsigned char c : s) {
-            if (c == '\n') out += "\\n";
-            else if (c == '\r') out += "\\r";
-            else if (c == '\t') out += "\\t";
-            else if (c < 0x20) out += fmt::format("\\x{:02x}", c);
-            else out += static_cast<char>(c);
+            if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else if (c == '\t')
+                out += "\\t";
+            else if (c < 0x20)
+                out += fmt::format("\\x{:02x}", c);
+            else
+                out += static_cast<char>(c);
         }
         return out;
     }
@@ -134,15 +163,24 @@ private:
                 continue;
             }
             const Json& arr = last.value();
-            if (type == "CubeData") ReadAll<CubeData>(arr, file);
-            else if (type == "CuteData") ReadAll<CuteData>(arr, file);
-            else if (type == "TargetData") ReadAll<TargetData>(arr, file);
-            else if (type == "DangerData") ReadAll<DangerData>(arr, file);
-            else if (type == "RewardData") ReadAll<RewardData>(arr, file);
-            else if (type == "Reward2Data") ReadAll<Reward2Data>(arr, file);
-            else if (type == "Reward3Data") ReadAll<Reward3Data>(arr, file);
-            else if (type == "CodeData") ReadAll<CodeData>(arr, file);
-            else ReadAll<SceneData>(arr, file);
+            if (type == "CubeData")
+                ReadAll<CubeData>(arr, file);
+            else if (type == "CuteData")
+                ReadAll<CuteData>(arr, file);
+            else if (type == "TargetData")
+                ReadAll<TargetData>(arr, file);
+            else if (type == "DangerData")
+                ReadAll<DangerData>(arr, file);
+            else if (type == "RewardData")
+                ReadAll<RewardData>(arr, file);
+            else if (type == "Reward2Data")
+                ReadAll<Reward2Data>(arr, file);
+            else if (type == "Reward3Data")
+                ReadAll<Reward3Data>(arr, file);
+            else if (type == "CodeData")
+                ReadAll<CodeData>(arr, file);
+            else
+                ReadAll<SceneData>(arr, file);
         }
     }
 
@@ -157,23 +195,29 @@ private:
             if (list)
                 for (const auto& c : *list) total += c->Weight;
             if (!list || total <= 0)
-                Add("Json", "CubeData", "Level", "no block type of level " + std::to_string(level) + " with a positive Weight");
+                Add("Json", "CubeData", "Level",
+                    "no block type of level " + std::to_string(level) + " with a positive Weight");
         }
         for (int n = 1; n <= 5; ++n) {
             std::string id = "cube_6_" + std::to_string(n);
-            if (!DataMgr::GetCubeData(id)) Add("Json", id, "Number", "missing (irregular block " + std::to_string(n) + ")");
+            if (!DataMgr::GetCubeData(id))
+                Add("Json", id, "Number", "missing (irregular block " + std::to_string(n) + ")");
         }
         for (const auto& c : DataMgr::Cubes) {
             std::string file = FileOf("CubeData", c->Number);
             if (c->Weight < 0) Add(file, c->Number, "Weight", "negative");
             for (int k = 1; k <= 4; ++k) {
                 const float* f = c->dir.Get(k);
-                if (!f) Add(file, c->Number, "dir", "no width factor for key " + std::to_string(k));
-                else if (!(*f > 0)) Add(file, c->Number, "dir", "width factor for key " + std::to_string(k) + " is not positive");
+                if (!f)
+                    Add(file, c->Number, "dir", "no width factor for key " + std::to_string(k));
+                else if (!(*f > 0))
+                    Add(file, c->Number, "dir", "width factor for key " + std::to_string(k) + " is not positive");
             }
             if (!IsIrregular(*c)) {
-                if (c->Color.empty()) Add(file, c->Number, "Color", "empty");
-                else _colours.insert(c->Color);
+                if (c->Color.empty())
+                    Add(file, c->Number, "Color", "empty");
+                else
+                    _colours.insert(c->Color);
             }
             std::vector<engine::Vec2> cells;
             bool parsed = true;
@@ -234,7 +278,8 @@ private:
         for (const auto& t : DataMgr::Cutes) {
             std::string file = FileOf("CuteData", t->Number);
             for (int k = 1; k <= 4; ++k)
-                if (!t->exist.contains(k)) Add(file, t->Number, "exist", "no entry for corner key " + std::to_string(k));
+                if (!t->exist.contains(k))
+                    Add(file, t->Number, "exist", "no entry for corner key " + std::to_string(k));
             std::vector<std::string> parts;
             for (size_t start = 0;;) {
                 size_t us = t->Number.find('_', start);
@@ -247,12 +292,15 @@ private:
                 continue;
             }
             if (parts[1] != std::to_string(t->Dir)) Add(file, t->Number, "Dir", "differs from the key in Number");
-            if (t->Pic < 1) Add(file, t->Number, "Pic", "not a picture number");
-            else pics.insert(t->Pic);
+            if (t->Pic < 1)
+                Add(file, t->Number, "Pic", "not a picture number");
+            else
+                pics.insert(t->Pic);
             if (t->Dir != 1) continue;
             for (int k = 2; k <= 4; ++k) {
                 std::string id = parts[0] + "_" + std::to_string(k) + "_" + parts[2];
-                if (!DataMgr::GetCuteData(id)) Add(file, t->Number, "Number", "no variant " + id + " for key " + std::to_string(k));
+                if (!DataMgr::GetCuteData(id))
+                    Add(file, t->Number, "Number", "no variant " + id + " for key " + std::to_string(k));
             }
         }
 
@@ -300,7 +348,7 @@ private:
         _dangers.insert(id);
         std::string dfile = FileOf("DangerData", id);
         static const std::map<std::string, std::vector<const char*>> needs = {
-            {"wind", {"num1"}},   {"cloud", {"num1"}},     {"freeze", {"num1"}},     {"rays", {}},
+            {"wind", {"num1"}},           {"cloud", {"num1"}}, {"freeze", {"num1"}},     {"rays", {}},
             {"meteor", {"num1", "num2"}}, {"rays2", {"num1"}}, {"black_hole", {"num1"}}, {"lose", {"num1"}}};
         auto kind = needs.find(d->Type);
         if (kind == needs.end()) {
@@ -309,7 +357,8 @@ private:
         }
         for (const char* n : kind->second)
             if (!d->num.contains(n)) Add(dfile, id, "num", std::string("no \"") + n + "\"");
-        if (d->Type == "cloud" && !(d->num.GetOr("num1", 0) > 0)) Add(dfile, id, "num", "\"num1\" must be positive for a cloud");
+        if (d->Type == "cloud" && !(d->num.GetOr("num1", 0) > 0))
+            Add(dfile, id, "num", "\"num1\" must be positive for a cloud");
         if (d->Rare < 1 || d->Rare > 4) Add(dfile, id, "Rare", "must be 1 to 4 (tip pictures)");
         if (d->Type == "wind") {
             size_t a = id.find('_'), b = a == std::string::npos ? a : id.find('_', a + 1);
@@ -336,8 +385,10 @@ private:
             for (const auto& [key, id] : t.danger) Danger(file, t, key, id);
             bool sceneOk = false;
             for (int n = 1; n <= 6; ++n) sceneOk = sceneOk || t.scene == "scene_" + std::to_string(n);
-            if (!sceneOk) Add(file, t.Number, "scene", "\"" + t.scene + "\" is not scene_1 to scene_6");
-            else if (!DataMgr::RewardsByScene.contains(t.scene)) Add(file, t.Number, "scene", "no scene reward pool");
+            if (!sceneOk)
+                Add(file, t.Number, "scene", "\"" + t.scene + "\" is not scene_1 to scene_6");
+            else if (!DataMgr::RewardsByScene.contains(t.scene))
+                Add(file, t.Number, "scene", "no scene reward pool");
             if (t.Complex < 1 || t.Complex > 5) Add(file, t.Number, "Complex", "must be 1 to 5");
             if (t.Complex2 < 0 || t.Complex2 > 1) Add(file, t.Number, "Complex2", "must be a chance from 0 to 1");
             if (!(t.DownSpeed > 0)) Add(file, t.Number, "DownSpeed", "must be positive");
@@ -346,13 +397,16 @@ private:
             if (!(t.Tran0 > 0)) Add(file, t.Number, "Tran0", "must be positive");
             if (t.Pic < 1) Add(file, t.Number, "Pic", "not an icon number");
             bool last = i + 1 == ts.size();
-            if (last && (t.Num >= 0 || t.Num1 >= 0)) Add(file, t.Number, "Num", "the last target must be open-ended (negative)");
-            if (!last && (t.Num < 0 || t.Num1 < 0)) Add(file, t.Number, "Num", "only the last target may be open-ended");
+            if (last && (t.Num >= 0 || t.Num1 >= 0))
+                Add(file, t.Number, "Num", "the last target must be open-ended (negative)");
+            if (!last && (t.Num < 0 || t.Num1 < 0))
+                Add(file, t.Number, "Num", "only the last target may be open-ended");
 
             int row = LadderRow(t);
             if (row < 0) {
-                Add(file, t.Number, "Unit", "\"" + t.Unit + "\" / \"" + t.Unit1 + "\" with Tran0 " +
-                                                  fmt::format("{}", t.Tran0) + " is no row of the unit ladder");
+                Add(file, t.Number, "Unit",
+                    "\"" + t.Unit + "\" / \"" + t.Unit1 + "\" with Tran0 " + fmt::format("{}", t.Tran0) +
+                        " is no row of the unit ladder");
             } else if (row < prevRow) {
                 Add(file, t.Number, "Unit", "goes back down the unit ladder");
             }
@@ -360,11 +414,14 @@ private:
             if (last) continue;
             const TargetData& n = *ts[i + 1];
             bool enChange = n.Unit != t.Unit, chChange = n.Unit1 != t.Unit1;
-            if (enChange && !(t.Trans > 0)) Add(file, t.Number, "Trans", "must be positive where the next unit differs");
-            if (chChange && !(t.Trans1 > 0)) Add(file, t.Number, "Trans1", "must be positive where the next unit differs");
+            if (enChange && !(t.Trans > 0))
+                Add(file, t.Number, "Trans", "must be positive where the next unit differs");
+            if (chChange && !(t.Trans1 > 0))
+                Add(file, t.Number, "Trans1", "must be positive where the next unit differs");
             float fe = enChange ? t.Trans : 1, fc = chChange ? t.Trans1 : 1;
             if (t.Trans > 0 && t.Trans1 > 0 && t.Tran0 > 0 && n.Tran0 > 0 && !Close(t.Tran0 * fe, n.Tran0 * fc))
-                Add(file, t.Number, "Trans", "Trans/Trans1 do not carry the same height into both units of " + n.Number);
+                Add(file, t.Number, "Trans",
+                    "Trans/Trans1 do not carry the same height into both units of " + n.Number);
         }
     }
 
@@ -393,14 +450,18 @@ private:
     }
 
     void InRunRewards() {
-        static const std::set<std::string> usesNum1 = {"complex", "big",    "big1",  "big2",   "big3",  "big4", "big5", "gold2",
-                                                       "stick2",  "base3",  "more",  "gold3",  "stick3", "more2", "base2"};
+        static const std::set<std::string> usesNum1 = {"complex", "big",   "big1",   "big2",   "big3",
+                                                       "big4",    "big5",  "gold2",  "stick2", "base3",
+                                                       "more",    "gold3", "stick3", "more2",  "base2"};
         for (const auto& r : DataMgr::Rewards2) {
             std::string file = FileOf("Reward2Data", r->Number);
             const float* max = r->num.Get("max");
-            if (!max) Add(file, r->Number, "num", "no \"max\"");
-            else if (!(*max >= 1)) Add(file, r->Number, "num", "\"max\" below 1: never offered");
-            if (usesNum1.count(r->Type) && !r->num.contains("num1")) Add(file, r->Number, "num", "no \"num1\" for " + r->Type);
+            if (!max)
+                Add(file, r->Number, "num", "no \"max\"");
+            else if (!(*max >= 1))
+                Add(file, r->Number, "num", "\"max\" below 1: never offered");
+            if (usesNum1.count(r->Type) && !r->num.contains("num1"))
+                Add(file, r->Number, "num", "no \"num1\" for " + r->Type);
             if (r->Type == "big1" && !r->num.contains("num2")) Add(file, r->Number, "num", "no \"num2\" for big1");
             if (r->Rare < 1) Add(file, r->Number, "Rare", "below 1");
             if (r->Weight < 0) Add(file, r->Number, "Weight", "negative");
@@ -435,8 +496,10 @@ private:
             }
             for (int level = 1; level <= static_cast<int>(*max); ++level) {
                 const int32_t* price = r->cost.Get(level);
-                if (!price) Add(file, id, "cost", "no price for level " + std::to_string(level));
-                else if (*price <= 0) Add(file, id, "cost", "price for level " + std::to_string(level) + " not positive");
+                if (!price)
+                    Add(file, id, "cost", "no price for level " + std::to_string(level));
+                else if (*price <= 0)
+                    Add(file, id, "cost", "price for level " + std::to_string(level) + " not positive");
             }
         }
     }
@@ -491,8 +554,10 @@ private:
             if (table.empty() && problems.empty()) Add(file, "-", "-", "no texts");
             for (const auto& [key, user] : _need) {
                 auto it = table.find(key);
-                if (it == table.end()) Add(file, "\"" + key + "\"", "-", "no entry (needed by " + user + ")");
-                else if (it->second.empty()) Add(file, "\"" + key + "\"", "-", "empty text");
+                if (it == table.end())
+                    Add(file, "\"" + key + "\"", "-", "no entry (needed by " + user + ")");
+                else if (it->second.empty())
+                    Add(file, "\"" + key + "\"", "-", "empty text");
             }
         }
     }

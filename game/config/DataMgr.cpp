@@ -21,14 +21,15 @@ Table<Reward3Data> DataMgr::Rewards3;
 OrderedMap<int32_t, Table<CubeData>> DataMgr::CubesMap;
 std::shared_ptr<::game::GameData> DataMgr::GameData;
 
-const std::vector<std::string> DataMgr::UnitsEn = {
-    "m", "km", "km", "Mm", "Gm", "A.U.", "k A.U.", "k A.U.", "ly", "k ly", "k ly", "M ly", "G ly"};
-const std::vector<std::string> DataMgr::UnitsCh = {
-    "米", "米", "万米", "万米", "亿米", "天文单位", "天文单位", "万天文单位", "光年", "光年", "万光年", "万光年", "亿光年"};
+const std::vector<std::string> DataMgr::UnitsEn = {"m",      "km", "km",   "Mm",   "Gm",   "A.U.", "k A.U.",
+                                                   "k A.U.", "ly", "k ly", "k ly", "M ly", "G ly"};
+const std::vector<std::string> DataMgr::UnitsCh = {"米",       "米",       "万米",       "万米", "亿米",
+                                                   "天文单位", "天文单位", "万天文单位", "光年", "光年",
+                                                   "万光年",   "万光年",   "亿光年"};
 const std::vector<float> DataMgr::Units = {1, 1000, 0.1f, 100, 10, 1, 1000, 0.1f, 1, 1000, 0.1f, 100, 10};
-const OrderedMap<std::string, std::string> DataMgr::RewardsByScene = {
-    {"scene_1", "r_9"}, {"scene_2", "r_10"}, {"scene_3", "r_11"},
-    {"scene_4", "r_12"}, {"scene_5", "r_13"}, {"scene_6", "r_13"}};
+const OrderedMap<std::string, std::string> DataMgr::RewardsByScene = {{"scene_1", "r_9"},  {"scene_2", "r_10"},
+                                                                      {"scene_3", "r_11"}, {"scene_4", "r_12"},
+                                                                      {"scene_5", "r_13"}, {"scene_6", "r_13"}};
 
 namespace {
 

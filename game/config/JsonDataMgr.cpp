@@ -1,15 +1,14 @@
 #include "game/config/JsonDataMgr.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PropReader.h"
 #include "engine/res/Resources.h"
-#include "game/config/DataMgr.h"
 #include "game/common/RecordJson.h"
+#include "game/config/DataMgr.h"
 
 namespace game {
 
@@ -19,9 +18,7 @@ std::vector<std::string> JsonDataMgr::LoadProblems;
 
 namespace {
 
-bool IsBlank(const std::string& s) {
-    return s.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 void Problem(const std::string& line) {
     engine::Log::Error("{}", line);
@@ -91,7 +88,7 @@ const nlohmann::ordered_json* RecordsOf(const nlohmann::ordered_json& doc, const
 
 void JsonDataMgr::RequireComplete() {
     std::vector<std::string> problems = LoadProblems;
-    static const char* const kNeeded[] = {"CubeData",    "CuteData",    "TargetData", "DangerData",
+    static const char* const kNeeded[] = {"CubeData",   "CuteData",    "TargetData",  "DangerData",
                                           "RewardData", "Reward2Data", "Reward3Data", "CodeData"};
     for (const char* type : kNeeded) {
         bool found = false;
@@ -136,8 +133,8 @@ std::shared_ptr<const T> JsonDataMgr::GetDataById(const std::string& id) {
     return nullptr;
 }
 
-#define GAME_JSON_RECORD(T)                                           \
-    template Table<T> JsonDataMgr::GetDatum<T>();                     \
+#define GAME_JSON_RECORD(T)                       \
+    template Table<T> JsonDataMgr::GetDatum<T>(); \
     template std::shared_ptr<const T> JsonDataMgr::GetDataById<T>(const std::string&);
 GAME_JSON_RECORD(CubeData)
 GAME_JSON_RECORD(CuteData)

@@ -7,7 +7,7 @@
 namespace engine {
 class Collider2D;
 class LineRenderer;
-}
+}  // namespace engine
 
 namespace game {
 

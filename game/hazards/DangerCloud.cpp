@@ -46,7 +46,8 @@ void DangerCloud::CreateCloud() {
     const engine::PolygonCollider2D* area = AreaOf(m->clouds[static_cast<size_t>(a)].get());
     if (!area) return;
     Vec3 p = CubeController::GetStableRandomPos(*area);
-    engine::Node* cloud = engine::Instantiate("Prefabs/Cloud " + std::to_string(engine::Random::Int(1, 3)), m->nodes.get());
+    engine::Node* cloud =
+        engine::Instantiate("Prefabs/Cloud " + std::to_string(engine::Random::Int(1, 3)), m->nodes.get());
     if (!cloud) return;
     cloud->SetPosition(p);
     float c = m->CameraNode() ? m->CameraNode()->position().x : 0;

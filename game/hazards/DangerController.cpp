@@ -30,13 +30,17 @@ void DangerController::Set(const OrderedMap<std::string, std::string>& datum) {
     const size_t n = _dangers.size(), m = oldSlots.size();
     auto place = [&](size_t i) {
         DangerBase& h = *_dangers[i];
-        if (i < m && oldSlots[i]) view->SetShow(oldSlots[i], h);
-        else h.dangerTip = view->SetDanger(*h.data);
+        if (i < m && oldSlots[i])
+            view->SetShow(oldSlots[i], h);
+        else
+            h.dangerTip = view->SetDanger(*h.data);
     };
     if (n < m) {
         for (size_t i = 0; i < m; ++i) {
-            if (i < n) place(i);
-            else if (oldSlots[i]) oldSlots[i]->Hide();
+            if (i < n)
+                place(i);
+            else if (oldSlots[i])
+                oldSlots[i]->Hide();
         }
     } else {
         for (size_t i = 0; i < n; ++i) place(i);

@@ -79,7 +79,8 @@ void FreezeTrigger::FitOverlay(engine::Node* overlay, const CubeController& bloc
     if (!any) {
         // One-piece blocks: their own picture, else their collision area.
         Vec2 size{0.64f, 0.64f};
-        if (auto* s = b->GetComponent<engine::SpriteRenderer>()) size = s->localSize();
+        if (auto* s = b->GetComponent<engine::SpriteRenderer>())
+            size = s->localSize();
         else if (block.col2D) {
             Vec2 ws = block.col2D->bounds().Size();
             Vec3 ls = b->lossyScale();

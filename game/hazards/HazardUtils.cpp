@@ -73,7 +73,8 @@ void BodyCache::Rebuild(size_t capacity, bool prune) {
 void BodyCache::NextStep() {
     if (_used < _pruneAt) return;
     // Many bodies known: forget those that are gone.
-    const auto live = static_cast<size_t>(std::count_if(_slots.begin(), _slots.end(), [](const Entry& e) { return e.key && e.body; }));
+    const auto live = static_cast<size_t>(
+        std::count_if(_slots.begin(), _slots.end(), [](const Entry& e) { return e.key && e.body; }));
     size_t capacity = 64;
     while (capacity < live * 4) capacity *= 2;
     Rebuild(capacity, true);

@@ -39,7 +39,7 @@ class BodyCache {
 public:
     struct Entry {
         const engine::Rigidbody2D* key = nullptr;
-        uint64_t id = 0;  // the body's instance id: a new body at the same address is new
+        uint64_t id = 0;                        // the body's instance id: a new body at the same address is new
         engine::Ref<engine::Rigidbody2D> body;  // for forgetting it once it is gone
         engine::Ref<CubeController> block;
         uint64_t version = 0;  // the field's own: a transform version seen

@@ -1,9 +1,9 @@
 #pragma once
 #include <limits>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include <vector>
 
 namespace engine {
 class Rigidbody2D;
@@ -35,7 +35,7 @@ public:
 private:
     // One body: pulled, shrunk as it comes close, swallowed at the centre.
     void Pull(engine::Rigidbody2D* body);
-    engine::Vec3 _at;  // where the hole is during this step
+    engine::Vec3 _at;                                          // where the hole is during this step
     float _deleteY = -std::numeric_limits<float>::infinity();  // and the delete line
     bool _gone = false;
 };

@@ -36,16 +36,18 @@ CubeController* GameMgr::Create(const CubeData& cubeData, const std::string& col
         engine::Node* tile = e->Instantiate("Prefabs/Group/" + std::to_string(c->Pic), block, true);
         if (!tile) continue;
         if (engine::Node* view = tile->FindChild("View"))
-            if (auto* s = view->GetComponent<engine::SpriteRenderer>()) s->SetSprite("Images/" + color + "/" + std::to_string(c->Pic));
+            if (auto* s = view->GetComponent<engine::SpriteRenderer>())
+                s->SetSprite("Images/" + color + "/" + std::to_string(c->Pic));
         if (engine::Node* ice = tile->FindChild("Image"))
-            if (auto* s = ice->GetComponent<engine::SpriteRenderer>()) s->SetSprite("Images/冰/" + std::to_string(c->Pic));
+            if (auto* s = ice->GetComponent<engine::SpriteRenderer>())
+                s->SetSprite("Images/冰/" + std::to_string(c->Pic));
         tile->SetLocalPosition({v.x * 0.64f, v.y * 0.64f, 0});
         tile->AddComponent<CuteView>()->data = c;
     }
     block->AddComponent<engine::CompositeCollider2D>();
     auto* ctl = block->AddComponent<CubeController>();
     ctl->Init(DataMgr::GetCubeData(cubeData.Number) ? DataMgr::GetCubeData(cubeData.Number)
-                                                     : std::make_shared<const CubeData>(cubeData));
+                                                    : std::make_shared<const CubeData>(cubeData));
     return ctl;
 }
 

@@ -42,7 +42,7 @@ struct ComponentData {
     MyVector3 scale;
     std::vector<ComponentData> components;  // children, only for the two roots
     std::string name;
-    std::optional<std::string> prefab;       // resource path of a re-created object
+    std::optional<std::string> prefab;         // resource path of a re-created object
     std::shared_ptr<const CubeData> cubeData;  // the block type of a tiled block, stored whole
     std::string color;
     int32_t dirIndex = 0;

@@ -92,8 +92,10 @@ void MainSceneData::SetMain(engine::Node* camera, engine::Node* decoration) {
     if (decoration) {
         Record(d, decoration);
         auto* marker = decoration->GetComponent<PrefabPath>();
-        if (marker) d.prefab = marker->path;
-        else d.prefab.reset();
+        if (marker)
+            d.prefab = marker->path;
+        else
+            d.prefab.reset();
     }
 }
 

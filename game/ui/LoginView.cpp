@@ -105,9 +105,10 @@ void LoginView::InitDate() {
     MyButton* ad = AdButton();
     engine::Ref<LoginView> self(this);
     auto enable = [&] {
-        if (ad) ad->SetEnable(true, [self] {
-            if (LoginView* v = self.get()) v->OnAd();
-        });
+        if (ad)
+            ad->SetEnable(true, [self] {
+                if (LoginView* v = self.get()) v->OnAd();
+            });
     };
     auto disable = [&](const char* why) {
         std::string tip = why;
@@ -121,7 +122,8 @@ void LoginView::InitDate() {
         } else {
             // An unreadable time counts as long ago.
             auto last = ParseDateText(gd.curTime);
-            long long remaining = last ? engine::ToEpochSeconds(*last) + kCooldownSeconds - engine::ToEpochSeconds(now) : 0;
+            long long remaining =
+                last ? engine::ToEpochSeconds(*last) + kCooldownSeconds - engine::ToEpochSeconds(now) : 0;
             if (remaining > 0) {
                 shown = fmt::format("{:02}:{:02}", remaining / 60, remaining % 60);
                 disable("广告冷却中");
@@ -146,8 +148,10 @@ void LoginView::OnStart() {
     auto load = [] {
         if (auto* e = engine::Engine::Current()) e->scenes().LoadScene("Main");
     };
-    if (auto* curtain = UiMgr::BuildView<LoadingView>()) curtain->Callback = load;
-    else load();
+    if (auto* curtain = UiMgr::BuildView<LoadingView>())
+        curtain->Callback = load;
+    else
+        load();
 }
 
 void LoginView::OnSetting() {
@@ -169,17 +173,22 @@ void LoginView::OnAd() {
         return;
     }
     if (auto* box = UiMgr::BuildView<MessageBox>())
-        box->Init("是否观看广告获得500金币？", [] {
-            AndroidCall::isOpen = true;
-            AndroidCall::OnRewardAd(1);
-        }, nullptr);
+        box->Init(
+            "是否观看广告获得500金币？",
+            [] {
+                AndroidCall::isOpen = true;
+                AndroidCall::OnRewardAd(1);
+            },
+            nullptr);
 }
 
 void LoginView::AdCallback() {
     auto& gd = *DataMgr::GameData;
     Tip(Loc::Get("金币") + "+" + std::to_string(kAdGold));
-    if (goldView) goldView->AddGold(kAdGold);
-    else gd.gold += kAdGold;
+    if (goldView)
+        goldView->AddGold(kAdGold);
+    else
+        gd.gold += kAdGold;
     gd.adCount += 1;
     gd.allAdCount += 1;
     gd.curTime = DateText(engine::Platform::GetClock().Now());
@@ -198,14 +207,22 @@ void LoginView::OnShare() {
 }
 
 bool LoginView::OnMessage(const std::string& method, const std::string&) {
-    if (method == "OnStart") OnStart();
-    else if (method == "OnSetting") OnSetting();
-    else if (method == "OnUpgrade") OnUpgrade();
-    else if (method == "OnCharge") OnCharge();
-    else if (method == "OnAd") OnAd();
-    else if (method == "OnSort") OnSort();
-    else if (method == "OnShare") OnShare();
-    else return false;
+    if (method == "OnStart")
+        OnStart();
+    else if (method == "OnSetting")
+        OnSetting();
+    else if (method == "OnUpgrade")
+        OnUpgrade();
+    else if (method == "OnCharge")
+        OnCharge();
+    else if (method == "OnAd")
+        OnAd();
+    else if (method == "OnSort")
+        OnSort();
+    else if (method == "OnShare")
+        OnShare();
+    else
+        return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "game/ui/ResultView.h"
 
 #include <fmt/format.h>
+
 #include <memory>
 
 #include "engine/core/Engine.h"

@@ -34,9 +34,12 @@ void Settings2View::OnInit() {
     if (button3)
         button3->onClick.AddListener([self] {
             if (auto* box = UiMgr::BuildView<MessageBox>())
-                box->Init("是否放弃本轮游戏？", [self] {
-                    if (Settings2View* v = self.get()) v->GiveUp();
-                }, nullptr);
+                box->Init(
+                    "是否放弃本轮游戏？",
+                    [self] {
+                        if (Settings2View* v = self.get()) v->GiveUp();
+                    },
+                    nullptr);
         });
 }
 

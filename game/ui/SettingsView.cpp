@@ -90,8 +90,10 @@ void SettingsView::OnExchange() {
     Tip(Loc::Get("兑换成功"));
     Tip(Loc::Get("金币") + "+" + std::to_string(code->gold));
     gd.codes->push_back(id);
-    if (GoldView* g = GoldView::Find()) g->AddGold(code->gold);
-    else gd.gold += code->gold;
+    if (GoldView* g = GoldView::Find())
+        g->AddGold(code->gold);
+    else
+        gd.gold += code->gold;
     engine::Log::Debug("gift code redeemed");
     DataMgr::Save();
 }
@@ -101,9 +103,12 @@ void SettingsView::Update() {
 }
 
 bool SettingsView::OnMessage(const std::string& method, const std::string&) {
-    if (method == "OnExchange") OnExchange();
-    else if (method == "OnLanguage") OnLanguage();
-    else return false;
+    if (method == "OnExchange")
+        OnExchange();
+    else if (method == "OnLanguage")
+        OnLanguage();
+    else
+        return false;
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/render/Camera.h"
 #include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/ui/SettingsView.h"
 
@@ -20,7 +20,8 @@ void SettingsView::Adapter() {
     if (screen.y <= 0) return;
     float a = screen.x / screen.y;
     if (engine::Node* canvas = e->FindNode("Canvas"))
-        if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>()) scaler->matchWidthOrHeight = a > 0.5625f ? 1.0f : 0.0f;
+        if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>())
+            scaler->matchWidthOrHeight = a > 0.5625f ? 1.0f : 0.0f;
     int size = AdapterSize(a);
     if (engine::Camera* cam = engine::Camera::main()) {
         cam->orthographicSize = static_cast<float>(size);

@@ -14,9 +14,12 @@ void SplashView::Awake() {
 
 void SplashView::Start() {
     engine::Ref<SplashView> self(this);
-    engine::Engine::Current()->scheduler().Invoke(kDelay, [self] {
-        if (SplashView* v = self.get()) v->LoadScene();
-    }, this);
+    engine::Engine::Current()->scheduler().Invoke(
+        kDelay,
+        [self] {
+            if (SplashView* v = self.get()) v->LoadScene();
+        },
+        this);
 }
 
 void SplashView::LoadScene() {

@@ -138,7 +138,8 @@ TEST_F(CoreTest, DestroyWithDelayKeepsRunningUntilDue) {
 
 TEST_F(CoreTest, PrefabInstancesWithReferencesAndNesting) {
     TempDir assets;
-    assets.Write("Prefabs/Inner.json", R"({"name": "Inner", "components": [{"type": "Probe", "tag": "inner", "target": "@Leaf"}],
+    assets.Write("Prefabs/Inner.json",
+                 R"({"name": "Inner", "components": [{"type": "Probe", "tag": "inner", "target": "@Leaf"}],
         "children": [{"name": "Leaf"}]})");
     assets.Write("Prefabs/Box.json", R"({"name": "Box", "position": [1, 2, 0],
         "components": [{"type": "Probe", "tag": "box", "target": "@Panel/Button"}],
@@ -208,7 +209,9 @@ TEST(Resources, PathsLeavingTheAssetsFolderAreRefused) {
 
 TEST_F(CoreTest, SceneSwitchKeepsSurvivors) {
     TempDir assets;
-    assets.Write("Scenes/One.json", R"({"name": "One", "nodes": [{"name": "A", "components": [{"type": "Probe", "tag": "a", "target": "@B/Child"}]},
+    assets.Write(
+        "Scenes/One.json",
+        R"({"name": "One", "nodes": [{"name": "A", "components": [{"type": "Probe", "tag": "a", "target": "@B/Child"}]},
         {"name": "B", "children": [{"name": "Child"}]}]})");
     assets.Write("Scenes/Two.json", R"({"name": "Two", "nodes": [{"name": "C"}]})");
     TestEngine t(assets.path().string());
@@ -238,7 +241,8 @@ TEST_F(CoreTest, SchedulerRunsByFrameTimeAndSkipsDeadOwners) {
     int fired = 0, orphan = 0, next = 0;
     Node* owner = t->CreateNode("owner");
     t->scheduler().Invoke(0.5f, [&] { ++fired; });
-    t->scheduler().Invoke(0.3f, [&] { ++orphan; }, owner);
+    t->scheduler().Invoke(
+        0.3f, [&] { ++orphan; }, owner);
     t->scheduler().NextFrame([&] { ++next; });
     t->Destroy(owner);
     t.Step(1, 0.1f);
@@ -306,7 +310,8 @@ TEST(NodeTransform, WorldAndLocalRoundTrip) {
 
 TEST_F(CoreTest, ComponentsCanStartDisabledInAPrefab) {
     TempDir assets;
-    assets.Write("Prefabs/Off.json", R"({"name": "Off", "components": [{"type": "Probe", "tag": "off", "enabled": false}]})");
+    assets.Write("Prefabs/Off.json",
+                 R"({"name": "Off", "components": [{"type": "Probe", "tag": "off", "enabled": false}]})");
     TestEngine t(assets.path().string());
     t->registry().Register<Probe>();
     Node* n = t->Instantiate("Prefabs/Off");

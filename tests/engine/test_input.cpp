@@ -77,7 +77,8 @@ TEST(Input, TouchAndMouseBecomeOnePointerEachWithADragThreshold) {
          {"drag 0 324,240"}},
         {"release", {Finger(SDL_FINGERUP, 1, 0.6f, 0.25f)}, {"up 0 324,240"}},
         {"the real mouse is pointer -1",
-         {Mouse(SDL_MOUSEBUTTONDOWN, 0, 10, 20), Mouse(SDL_MOUSEMOTION, 0, 40, 20), Mouse(SDL_MOUSEBUTTONUP, 0, 40, 20)},
+         {Mouse(SDL_MOUSEBUTTONDOWN, 0, 10, 20), Mouse(SDL_MOUSEMOTION, 0, 40, 20),
+          Mouse(SDL_MOUSEBUTTONUP, 0, 40, 20)},
          {"down -1 10,20", "drag -1 40,20", "up -1 40,20"}},
     };
     for (auto& c : cases) {
@@ -109,7 +110,8 @@ TEST(InputScript, TapsNodesByPathAndPressesKeysForOneFrame) {
         {"wait": {"frames": 3}, "key": "w"},
         {"keyDown": "s"},
         {"wait": {"frames": 2}, "keyUp": "s"}
-    ])", "test"));
+    ])",
+                                    "test"));
     EXPECT_TRUE(engine::Log::RecentContains("unknown field \"bogus\""));
 
     // Per frame: clicks so far, then W down/held/up and S down/held/up.
@@ -117,11 +119,9 @@ TEST(InputScript, TapsNodesByPathAndPressesKeysForOneFrame) {
         "0 ... ...", "0 ... ...", "0 ... ...",  // frame 2: missing node skipped, press on Go
         "1 ... ...",                            // released over Go: a click
         "1 ... ...", "1 ... ...",
-        "1 DH. ...",                            // W goes down, for exactly one frame
-        "1 ..U DH.",                            // W comes up, S goes down
-        "1 ... .H.",
-        "1 ... ..U",
-        "1 ... ...",
+        "1 DH. ...",  // W goes down, for exactly one frame
+        "1 ..U DH.",  // W comes up, S goes down
+        "1 ... .H.", "1 ... ..U", "1 ... ...",
     };
     for (size_t f = 0; f < std::size(expect); ++f) {
         te.Step();

@@ -1,13 +1,12 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include <box2d/box2d.h>
-
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
-#include <tuple>
-#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -613,8 +612,9 @@ TEST_F(PhysicsTest, RememberedRaysAndSettledAreasAgreeWithAFreshLookEveryStep) {
         Recorder* rec;
     };
     std::vector<Area> areas;
-    for (auto [pos, size, angle] : {std::tuple{Vec2{0, 2}, Vec2{12, 4}, 0.0f}, std::tuple{Vec2{3, 1.5f}, Vec2{5, 2}, 30.0f},
-                                    std::tuple{Vec2{-4, 4}, Vec2{3, 6}, 0.0f}}) {
+    for (auto [pos, size, angle] :
+         {std::tuple{Vec2{0, 2}, Vec2{12, 4}, 0.0f}, std::tuple{Vec2{3, 1.5f}, Vec2{5, 2}, 30.0f},
+          std::tuple{Vec2{-4, 4}, Vec2{3, 6}, 0.0f}}) {
         Node* n = MakeBox("area", pos, size, false);
         n->SetLocalEulerAngles({0, 0, angle});
         n->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
@@ -653,10 +653,14 @@ TEST_F(PhysicsTest, RememberedRaysAndSettledAreasAgreeWithAFreshLookEveryStep) {
         // Now and then: a push, a move by code, a new body, one gone, a collider off and on, a
         // moved area, a new size, a block's tile gone or back.
         const float r = uni(0, 1);
-        Node* some = bodies.empty() ? nullptr : bodies[std::uniform_int_distribution<size_t>(0, bodies.size() - 1)(rng)];
-        if (some && r < 0.05f) some->GetComponent<Rigidbody2D>()->AddForce({uni(-300, 300), uni(0, 300)});
-        else if (some && r < 0.08f) some->SetPosition({uni(-8, 8), uni(0.5f, 6), 0});
-        else if (r < 0.10f) add({uni(-8, 8), 9});
+        Node* some =
+            bodies.empty() ? nullptr : bodies[std::uniform_int_distribution<size_t>(0, bodies.size() - 1)(rng)];
+        if (some && r < 0.05f)
+            some->GetComponent<Rigidbody2D>()->AddForce({uni(-300, 300), uni(0, 300)});
+        else if (some && r < 0.08f)
+            some->SetPosition({uni(-8, 8), uni(0.5f, 6), 0});
+        else if (r < 0.10f)
+            add({uni(-8, 8), 9});
         else if (some && r < 0.12f) {
             std::erase(bodies, some);
             e.Destroy(some);
@@ -925,7 +929,8 @@ TEST(PhysicsPrefab, ComponentsReadTheirProperties) {
       ],
       "children": [{"name": "Other", "components": [{"type": "Rigidbody2D", "bodyType": "Static"}]}]
     })");
-    assets.Write("Prefabs/Bad.json", R"({"name": "Bad", "components": [{"type": "Rigidbody2D", "bodyType": "Floaty"}]})");
+    assets.Write("Prefabs/Bad.json",
+                 R"({"name": "Bad", "components": [{"type": "Rigidbody2D", "bodyType": "Floaty"}]})");
     TestEngine te(assets.path().string());
     Node* n = te->Instantiate("Prefabs/Thing");
     ASSERT_NE(n, nullptr);

@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,9 +44,7 @@ bool Near(Color32 a, Color32 b, int tol = 4) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
-std::string Str(Color32 c) {
-    return fmt::format("({},{},{})", c.r, c.g, c.b);
-}
+std::string Str(Color32 c) { return fmt::format("({},{},{})", c.r, c.g, c.b); }
 
 // The camera shows 9.6 units over 960 px: 100 px per unit, world (0, 0) at pixel (270, 480).
 const char* kCamera =
@@ -57,8 +55,7 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Left half red, right half blue: flips and turns show.
-        WritePng(assets.path() / "Images/t/halves.png",
-                 [](int x, int) { return x < 50 ? kRed : kBlue; });
+        WritePng(assets.path() / "Images/t/halves.png", [](int x, int) { return x < 50 ? kRed : kBlue; });
         WritePng(assets.path() / "Images/t/white.png", [](int, int) { return kWhite; });
     }
     // A scene of the camera and the given nodes, one frame drawn.
@@ -93,15 +90,30 @@ TEST_F(RenderTest, SpritePixelsFollowTheTransform) {
     };
     // Sprite centre at world (1, 2) = pixel (370, 280) unless the pivot moves it.
     const std::vector<Case> cases = {
-        {"placed", R"("position": [1, 2, 0])", "", {{345, 280, kRed}, {395, 280, kBlue}, {370, 215, kBg}, {425, 280, kBg}}},
+        {"placed",
+         R"("position": [1, 2, 0])",
+         "",
+         {{345, 280, kRed}, {395, 280, kBlue}, {370, 215, kBg}, {425, 280, kBg}}},
         {"flipX", R"("position": [1, 2, 0])", R"(, "flipX": true)", {{345, 280, kBlue}, {395, 280, kRed}}},
-        {"negative x scale", R"("position": [1, 2, 0], "scale": [-1, 1, 1])", "", {{345, 280, kBlue}, {395, 280, kRed}}},
-        {"turned 90", R"("position": [1, 2, 0], "rotation": [0, 0, 90])", "",
+        {"negative x scale",
+         R"("position": [1, 2, 0], "scale": [-1, 1, 1])",
+         "",
+         {{345, 280, kBlue}, {395, 280, kRed}}},
+        {"turned 90",
+         R"("position": [1, 2, 0], "rotation": [0, 0, 90])",
+         "",
          {{370, 305, kRed}, {370, 255, kBlue}, {370, 215, kBg}}},
-        {"scaled", R"("position": [1, 2, 0], "scale": [2, 0.5, 1])", "", {{295, 280, kRed}, {445, 280, kBlue}, {370, 310, kBg}}},
-        {"spun 60 about y", R"("position": [1, 2, 0], "rotation": [0, 60, 0])", "",
+        {"scaled",
+         R"("position": [1, 2, 0], "scale": [2, 0.5, 1])",
+         "",
+         {{295, 280, kRed}, {445, 280, kBlue}, {370, 310, kBg}}},
+        {"spun 60 about y",
+         R"("position": [1, 2, 0], "rotation": [0, 60, 0])",
+         "",
          {{358, 280, kRed}, {382, 280, kBlue}, {335, 280, kBg}, {405, 280, kBg}}},
-        {"pivot lower left", R"("position": [1, 2, 0])", R"(, "pivot": [0, 0])",
+        {"pivot lower left",
+         R"("position": [1, 2, 0])",
+         R"(, "pivot": [0, 0])",
          {{395, 230, kRed}, {445, 230, kBlue}, {345, 230, kBg}, {395, 300, kBg}}},
     };
     for (const auto& c : cases) {
@@ -109,8 +121,8 @@ TEST_F(RenderTest, SpritePixelsFollowTheTransform) {
         Start(std::string(R"({"name": "S", )") + c.transform +
               R"(, "components": [{"type": "SpriteRenderer", "sprite": "Images/t/halves")" + c.extra + "}]}");
         for (const auto& p : c.probes)
-            EXPECT_TRUE(Near(Px(p.x, p.y), p.want)) << "at " << p.x << "," << p.y << " got " << Str(Px(p.x, p.y))
-                                                     << " want " << Str(p.want);
+            EXPECT_TRUE(Near(Px(p.x, p.y), p.want))
+                << "at " << p.x << "," << p.y << " got " << Str(Px(p.x, p.y)) << " want " << Str(p.want);
     }
 }
 
@@ -120,12 +132,13 @@ TEST_F(RenderTest, TurnedSpriteBoundsAndPixels) {
     Rect2 b = N("S")->GetComponent<SpriteRenderer>()->bounds();
     EXPECT_NEAR(b.min.x, -0.7071f, 1e-3f);
     EXPECT_NEAR(b.max.y, 0.7071f, 1e-3f);
-    EXPECT_TRUE(Near(Px(270 + 66, 480), kWhite));       // a corner of the diamond lies on the x axis
-    EXPECT_TRUE(Near(Px(270 + 45, 480 - 45), kBg));     // where the unturned square's corner was
+    EXPECT_TRUE(Near(Px(270 + 66, 480), kWhite));    // a corner of the diamond lies on the x axis
+    EXPECT_TRUE(Near(Px(270 + 45, 480 - 45), kBg));  // where the unturned square's corner was
 
     // Without a renderer the size still comes from the picture file.
-    Start(R"({"name": "S", "scale": [2, 3, 1], "components": [{"type": "SpriteRenderer", "sprite": "Images/t/white"}]})",
-          false);
+    Start(
+        R"({"name": "S", "scale": [2, 3, 1], "components": [{"type": "SpriteRenderer", "sprite": "Images/t/white"}]})",
+        false);
     Rect2 nb = N("S")->GetComponent<SpriteRenderer>()->bounds();
     EXPECT_NEAR(nb.max.x - nb.min.x, 2.0f, 1e-4f);
     EXPECT_NEAR(nb.max.y - nb.min.y, 3.0f, 1e-4f);
@@ -203,15 +216,21 @@ TEST_F(RenderTest, GiantSpritesDrawOnlyWhatTheViewShows) {
 TEST_F(RenderTest, AlphaBlendsInSortingOrder) {
     struct Case {
         const char* name;
-        const char* first;   // SpriteRenderer keys of the node listed first
+        const char* first;  // SpriteRenderer keys of the node listed first
         const char* second;
         Color32 want;
     };
     const char* white = R"("sprite": "Images/t/white")";
     const std::vector<Case> cases = {
-        {"translucent red above", R"("sortingOrder": 0)", R"("sortingOrder": 1, "color": [1, 0, 0, 0.5])", {255, 127, 127, 255}},
+        {"translucent red above",
+         R"("sortingOrder": 0)",
+         R"("sortingOrder": 1, "color": [1, 0, 0, 0.5])",
+         {255, 127, 127, 255}},
         {"opaque white above", R"("sortingOrder": 1)", R"("sortingOrder": 0, "color": [1, 0, 0, 0.5])", kWhite},
-        {"same order: later on top", R"("sortingOrder": 2)", R"("sortingOrder": 2, "color": [0, 0, 1, 0.5])", {127, 127, 255, 255}},
+        {"same order: later on top",
+         R"("sortingOrder": 2)",
+         R"("sortingOrder": 2, "color": [0, 0, 1, 0.5])",
+         {127, 127, 255, 255}},
         {"over the background", R"("color": [1, 1, 1, 0])", R"("color": [0, 0, 1, 0.5])", {0, 0, 128, 255}},
     };
     for (const auto& c : cases) {
@@ -223,7 +242,8 @@ TEST_F(RenderTest, AlphaBlendsInSortingOrder) {
 }
 
 TEST_F(RenderTest, ScreenshotIsThePngOfTheLastFrame) {
-    Start(R"({"name": "S", "position": [-1, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "Images/t/halves"}]})");
+    Start(
+        R"({"name": "S", "position": [-1, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "Images/t/halves"}]})");
     auto file = te->dataDir() / "shots/last.png";
     ASSERT_TRUE(r->SaveScreenshot(file.string()));
     SDL_Surface* s = IMG_Load(file.string().c_str());
@@ -232,7 +252,8 @@ TEST_F(RenderTest, ScreenshotIsThePngOfTheLastFrame) {
     EXPECT_EQ(argb->w, 540);
     EXPECT_EQ(argb->h, 960);
     Color32 c;
-    SDL_GetRGBA(static_cast<uint32_t*>(argb->pixels)[480 * (argb->pitch / 4) + 145], argb->format, &c.r, &c.g, &c.b, &c.a);
+    SDL_GetRGBA(static_cast<uint32_t*>(argb->pixels)[480 * (argb->pitch / 4) + 145], argb->format, &c.r, &c.g, &c.b,
+                &c.a);
     EXPECT_TRUE(Near(c, kRed)) << Str(c);
     SDL_FreeSurface(argb);
     SDL_FreeSurface(s);
@@ -366,7 +387,8 @@ public:
 std::string AnimatorNode(const std::string& name, bool enabled) {
     return R"({"name": ")" + name + R"(", "components": [
         {"type": "SpriteRenderer", "sprite": "Images/t/white"},
-        {"type": "Animator", "defaultState": "open", "enabled": )" + (enabled ? "true" : "false") + R"(,
+        {"type": "Animator", "defaultState": "open", "enabled": )" +
+           (enabled ? "true" : "false") + R"(,
          "states": [
            {"name": "open", "length": 0.5,
             "tracks": [{"property": "localScale", "keys": [[0, [0, 0]], [0.5, [2, 2]]]},
@@ -458,7 +480,7 @@ TEST_F(RenderTest, ParticleBurstLivesItsLifetimeThenTheEffectGoes) {
     ASSERT_EQ(fx->particleCount(), 30);
     for (const auto& p : fx->particles()) EXPECT_LE(Vec2::Distance(p.pos, {1, 0}), 0.2001f);
     EXPECT_FALSE(Near(Px(370, 480), kBg, 20));  // the soft dots show at the emitter
-    te->Step(2, 0.125f);                         // age 0.25: all alive, none added, emission over
+    te->Step(2, 0.125f);                        // age 0.25: all alive, none added, emission over
     EXPECT_EQ(fx->particleCount(), 30);
     EXPECT_FALSE(fx->isPlaying());
     te->Step(2, 0.125f);  // age 0.5: every lifetime is over

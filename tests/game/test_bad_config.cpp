@@ -24,8 +24,10 @@ class AssetsCopy {
 public:
     AssetsCopy() {
         for (const auto& ent : fs::directory_iterator(testing_support::RepoAssets())) {
-            if (ent.path().filename() == "Json") fs::copy(ent.path(), json());
-            else fs::create_directory_symlink(ent.path(), _root.path() / ent.path().filename());
+            if (ent.path().filename() == "Json")
+                fs::copy(ent.path(), json());
+            else
+                fs::create_directory_symlink(ent.path(), _root.path() / ent.path().filename());
         }
     }
     fs::path json() const { return _root.path() / "Json"; }
@@ -68,8 +70,10 @@ TEST(BadConfig, AMissingOrBrokenDocumentStopsTheStartNamingIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         AssetsCopy assets;
-        if (c.content == "-") fs::remove(assets.json() / c.file);
-        else std::ofstream(assets.json() / c.file, std::ios::binary | std::ios::trunc) << c.content;
+        if (c.content == "-")
+            fs::remove(assets.json() / c.file);
+        else
+            std::ofstream(assets.json() / c.file, std::ios::binary | std::ios::trunc) << c.content;
 
         const std::string error = StartError(assets.path());
         EXPECT_NE(error.find(c.named), std::string::npos) << error;

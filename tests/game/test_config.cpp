@@ -271,20 +271,20 @@ std::vector<std::pair<engine::Vec2, std::string>> Tiling(const std::vector<engin
 
 TEST(CubeUtils, OneCellGetsItsFourCornerPieces) {
     EXPECT_EQ(Tiling({{0, 0}}), (std::vector<std::pair<engine::Vec2, std::string>>{
-                                    {{-0.5f, 0.5f}, "t_1_8"},    // only key 4 (down-right) occupied
-                                    {{0.5f, 0.5f}, "t_1_4"},     // only key 3
-                                    {{-0.5f, -0.5f}, "t_1_2"},   // only key 2
+                                    {{-0.5f, 0.5f}, "t_1_8"},     // only key 4 (down-right) occupied
+                                    {{0.5f, 0.5f}, "t_1_4"},      // only key 3
+                                    {{-0.5f, -0.5f}, "t_1_2"},    // only key 2
                                     {{0.5f, -0.5f}, "t_1_1"}}));  // only key 1
 }
 
 TEST(CubeUtils, SharedCornersAppearOnceWhereTheFirstCellReachedThem) {
-    EXPECT_EQ(Tiling({{0, 0}, {1, 0}}), (std::vector<std::pair<engine::Vec2, std::string>>{
-                                            {{-0.5f, 0.5f}, "t_1_8"},
-                                            {{0.5f, 0.5f}, "t_1_12"},   // keys 3 and 4 below it
-                                            {{-0.5f, -0.5f}, "t_1_2"},
-                                            {{0.5f, -0.5f}, "t_1_3"},   // keys 1 and 2 above it
-                                            {{1.5f, 0.5f}, "t_1_4"},
-                                            {{1.5f, -0.5f}, "t_1_1"}}));
+    EXPECT_EQ(Tiling({{0, 0}, {1, 0}}),
+              (std::vector<std::pair<engine::Vec2, std::string>>{{{-0.5f, 0.5f}, "t_1_8"},
+                                                                 {{0.5f, 0.5f}, "t_1_12"},  // keys 3 and 4 below it
+                                                                 {{-0.5f, -0.5f}, "t_1_2"},
+                                                                 {{0.5f, -0.5f}, "t_1_3"},  // keys 1 and 2 above it
+                                                                 {{1.5f, 0.5f}, "t_1_4"},
+                                                                 {{1.5f, -0.5f}, "t_1_1"}}));
 }
 
 TEST(CubeUtils, SquareCentreGetsTheFirstAllCellsTile) {
@@ -322,7 +322,8 @@ TEST(DataCheck, BrokenFixtureGivesOneClearLinePerProblem) {
         {"Number": "t_0", "Reward": "r_404", "scene": "scene_1", "Complex": 7, "DownSpeed": 1, "Reward_size": 1,
          "Tran0": 1, "Unit": "m", "Unit1": "米", "Num": -1, "Num1": -1, "Pic": 1, "Wieght": 1,
          "danger": {"1": "d_wind_9"}}]})");
-    f.Doc("04_dangers.json", R"({"DangerData": [{"Number": "d_wind_9", "Type": "wind", "Rare": 1, "num": {"num1": 1}}]})");
+    f.Doc("04_dangers.json",
+          R"({"DangerData": [{"Number": "d_wind_9", "Type": "wind", "Rare": 1, "num": {"num1": 1}}]})");
     f.Load();
     auto problems = CheckData();
     auto has = [&](const std::string& line) {

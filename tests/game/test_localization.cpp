@@ -19,8 +19,9 @@ protected:
     void SetUp() override {
         _assets.Write("Locales/zh-CN/a_base.json", R"J({"金币": "金币", "大小": "大小(旧)"})J");
         _assets.Write("Locales/zh-CN/b_patch.json", R"({"大小": "大小"})");
-        _assets.Write("Locales/en-US/a_base.json",
-                      R"J({"金币": "Gold", "大小": "Size", "剩余{0}秒": "{0}s left", "第{0}关{1}": "Level {1:D2} of {0} ({{x}})"})J");
+        _assets.Write(
+            "Locales/en-US/a_base.json",
+            R"J({"金币": "Gold", "大小": "Size", "剩余{0}秒": "{0}s left", "第{0}关{1}": "Level {1:D2} of {0} ({{x}})"})J");
         _assets.Write("Locales/en-US/b_broken.json", R"({"高度": )");
         _engine = std::make_unique<TestEngine>(_assets.path().string());
         DataMgr::GameData = std::make_shared<GameData>();

@@ -1,13 +1,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/core/Log.h"
@@ -191,7 +190,12 @@ TEST_F(SaveTest, DamagedFilesAreLoggedAndTheGraphInMemoryStays) {
         {"zero bytes", {}},
         {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
         {"garbage", {0x47, 0x61, 0x72, 0xff, 0x00, 0x13, 0x37, 0xfe}},
-        {"trailing bytes", [&] { auto b = good; b.push_back(0); return b; }()},
+        {"trailing bytes",
+         [&] {
+             auto b = good;
+             b.push_back(0);
+             return b;
+         }()},
         {"other root type", variant([](J& j) { j["root"]["$type"] = "PlayerData"; })},
         {"record without type", variant([](J& j) { j["root"]["player"].erase("$type"); })},
         {"text where a number belongs", variant([](J& j) { j["root"]["gold"] = "lots"; })},
@@ -200,7 +204,12 @@ TEST_F(SaveTest, DamagedFilesAreLoggedAndTheGraphInMemoryStays) {
         {"map entry not a pair", variant([](J& j) { j["root"]["Rewards"][0] = J::array({"r3_1"}); })},
         {"future format", variant([](J& j) { j["format"] = 2; })},
         {"not a record", J::to_cbor(J::array({1, 2, 3}))},
-        {"deep nesting", [] { std::vector<uint8_t> b(200000, 0x81); b.push_back(0); return b; }()},
+        {"deep nesting",
+         [] {
+             std::vector<uint8_t> b(200000, 0x81);
+             b.push_back(0);
+             return b;
+         }()},
     };
     for (const auto& [what, bytes] : cases) {
         WriteSave(bytes);
@@ -276,7 +285,9 @@ using J = nlohmann::ordered_json;
 // A json tree of the records built here by hand, then the library's CBOR: the reference for what
 // the file holds, apart from the game's own writer.
 template <class T>
-concept Record = requires { T::TypeName; };
+concept Record = requires {
+    T::TypeName;
+};
 J Tree(int32_t v) { return v; }
 J Tree(int64_t v) { return v; }
 J Tree(float v) { return static_cast<double>(v); }
@@ -294,9 +305,13 @@ template <class K, class V>
 J Tree(const OrderedMap<K, V>& m);
 
 template <class T>
-J Tree(const std::optional<T>& v) { return v ? Tree(*v) : J(nullptr); }
+J Tree(const std::optional<T>& v) {
+    return v ? Tree(*v) : J(nullptr);
+}
 template <class T>
-J Tree(const std::shared_ptr<T>& v) { return v ? Tree(*v) : J(nullptr); }
+J Tree(const std::shared_ptr<T>& v) {
+    return v ? Tree(*v) : J(nullptr);
+}
 template <class T>
 J Tree(const std::vector<T>& v) {
     J arr = J::array();
@@ -312,7 +327,9 @@ J Tree(const OrderedMap<K, V>& m) {
 struct TreeFields {
     J& obj;
     template <class F>
-    void operator()(const char* name, const F& value) { obj[name] = Tree(value); }
+    void operator()(const char* name, const F& value) {
+        obj[name] = Tree(value);
+    }
 };
 template <Record T>
 J Tree(const T& rec) {
@@ -401,18 +418,26 @@ TEST_F(SaveTest, HandEditedLayoutsReadAsBefore) {
         {"fields in another order",
          [](J& j) {
              J s = j["root"]["settings"];
-             j["root"]["settings"] = J{{"language", s["language"]}, {"$type", "SettingData"}, {"sound", s["sound"]}, {"music", s["music"]}};
+             j["root"]["settings"] =
+                 J{{"language", s["language"]}, {"$type", "SettingData"}, {"sound", s["sound"]}, {"music", s["music"]}};
          },
          none},
-        {"root keys swapped", [](J& j) { j = J{{"root", j["root"]}, {"format", 1}}; }, none},
+        {"root keys swapped",
+         [](J& j) {
+             j = J{{"root", j["root"]}, {"format", 1}};
+         },
+         none},
         {"an unknown field", [](J& j) { j["root"]["player"]["later"] = 5; }, none},
-        {"a float as a whole number", [](J& j) { j["root"]["player"]["scale"] = 3; }, [](GameData& g) { g.player.scale = 3; }},
+        {"a float as a whole number", [](J& j) { j["root"]["player"]["scale"] = 3; },
+         [](GameData& g) { g.player.scale = 3; }},
         {"a float as a negative whole number", [](J& j) { j["root"]["player"]["size"] = -2; },
          [](GameData& g) { g.player.size = -2; }},
         {"a float in double precision", [](J& j) { j["root"]["settings"]["music"] = 0.1; },
          [](GameData& g) { g.settings.music = 0.1f; }},
         {"a map key as a whole number", [](J& j) { j["root"]["player"]["Big"][0][0] = 4; },
-         [](GameData& g) { g.player.Big = {{4.0f, 2}, {0.25f, 1}, {-3.0f, 7}}; }},
+         [](GameData& g) {
+             g.player.Big = {{4.0f, 2}, {0.25f, 1}, {-3.0f, 7}};
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -428,7 +453,8 @@ TEST_F(SaveTest, HandEditedLayoutsReadAsBefore) {
     }
 
     // Items the library reads but never writes: an indefinite-length list, half precision.
-    auto splice = [](std::vector<uint8_t> bytes, const std::string& key, size_t oldValueSize, std::vector<uint8_t> value) {
+    auto splice = [](std::vector<uint8_t> bytes, const std::string& key, size_t oldValueSize,
+                     std::vector<uint8_t> value) {
         std::vector<uint8_t> item = J::to_cbor(key);
         auto at = std::search(bytes.begin(), bytes.end(), item.begin(), item.end()) + static_cast<long>(item.size());
         at = bytes.erase(at, at + static_cast<long>(oldValueSize));

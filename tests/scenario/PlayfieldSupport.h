@@ -45,7 +45,9 @@ public:
     }
     void Step(int n = 1) { f.Step(n, kDt); }
     template <class P>
-    bool StepUntil(P pred, int maxFrames) { return f.StepUntil(pred, maxFrames, kDt); }
+    bool StepUntil(P pred, int maxFrames) {
+        return f.StepUntil(pred, maxFrames, kDt);
+    }
 
     game::PlayerData& player() { return game::DataMgr::GameData->player; }
 

@@ -61,7 +61,9 @@ protected:
         });
         return out;
     }
-    std::vector<std::string> Tips() const { return UiMgr::Instance ? UiMgr::Instance->Tips : std::vector<std::string>{}; }
+    std::vector<std::string> Tips() const {
+        return UiMgr::Instance ? UiMgr::Instance->Tips : std::vector<std::string>{};
+    }
     bool HasTip(const char* source) const {
         auto t = Tips();
         return std::find(t.begin(), t.end(), Loc::Get(source)) != t.end();
@@ -79,7 +81,7 @@ TEST_F(HostTest, AnswersReachTheViewOfTheirSlot) {
         const char* msg;
         bool failedTip, freeTip, paid;
     } cases[] = {
-        {"-1", true, false, false},   {"error", false, true, false}, {"1", false, false, true},
+        {"-1", true, false, false},   {"error", false, true, false},  {"1", false, false, true},
         {"1_ok", false, false, true}, {"1_error", false, true, true}, {"2_ok", false, false, false},
         {"3", false, false, false},   {"11", false, false, false},    {"", false, false, false},
     };
@@ -118,14 +120,13 @@ TEST_F(HostTest, RevivesGoToTheDialogOfTheirSlot) {
         const char* open;  // the dialog open when the answer comes
         bool revives;
     } cases[] = {
-        {"2", "DeadView", true},          {"2_ok", "DeadView", true},  {"2_error", "DeadView", true},
-        {"3_ok", "DeadView", false},      {"3", "SosView", true},      {"2_ok", "SosView", false},
-        {"-1", "DeadView", false},        {"1_ok", "SosView", false},
+        {"2", "DeadView", true}, {"2_ok", "DeadView", true}, {"2_error", "DeadView", true}, {"3_ok", "DeadView", false},
+        {"3", "SosView", true},  {"2_ok", "SosView", false}, {"-1", "DeadView", false},     {"1_ok", "SosView", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.msg) + " with the " + c.open + " open");
         engine::Ref<engine::Node> dialog(std::string(c.open) == "DeadView" ? UiMgr::BuildView<DeadView>()->node()
-                                                                             : UiMgr::BuildView<SosView>()->node());
+                                                                           : UiMgr::BuildView<SosView>()->node());
         f->Step(1, 0.0f);
         int revives = p.RebirthCount;
         AndroidCall::isOpen = true;
@@ -133,8 +134,7 @@ TEST_F(HostTest, RevivesGoToTheDialogOfTheirSlot) {
         f->Step(1, 0.0f);
         EXPECT_FALSE(AndroidCall::isOpen);
         EXPECT_EQ(p.RebirthCount - revives, c.revives ? 1 : 0);
-        EXPECT_EQ(!dialog || dialog->isDestroying(), c.revives)
-            << "a revive closes its dialog";
+        EXPECT_EQ(!dialog || dialog->isDestroying(), c.revives) << "a revive closes its dialog";
         // Clear the field for the next case: the dialog and any reward choice it opened.
         for (size_t i = 0; i < UiMgr::Instance->node()->childCount(); ++i)
             if (UiMgr::Instance->node()->GetChild(i)->GetComponent<UiBasePop>())
@@ -174,15 +174,19 @@ TEST_F(HostTest, DesktopAdvertPaysOnlyWhenWatchedToTheEnd) {
         bool failedTip;
     } cases[] = {
         {"watched to the end", [&](AdView*) { f->Step(6 * 10, 0.1f); }, LoginView::kAdGold, false},
-        {"closed early", [&](AdView* v) {
+        {"closed early",
+         [&](AdView* v) {
              f->Step(10, 0.1f);
              v->close->Click();
              f->Step(2, 0.1f);
-         }, 0, true},
-        {"lost to a scene change", [&](AdView*) {
+         },
+         0, true},
+        {"lost to a scene change",
+         [&](AdView*) {
              ASSERT_TRUE(f->Load("Login"));
              f->Step(2, 0.1f);
-         }, 0, true},
+         },
+         0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -88,7 +88,10 @@ TEST(Result, GoldGrowsWithTheGoldUpgradeAndHeightIsShownInWholeUnits) {
         float num1;
         int level;
         int gold;
-    } cases[] = {{50, 0.25f, 2, 75}, {50, 0.25f, 0, 50}, {7, 0.1f, 1, 7}, {30, 0.1f, 3, 39},
+    } cases[] = {{50, 0.25f, 2, 75},
+                 {50, 0.25f, 0, 50},
+                 {7, 0.1f, 1, 7},
+                 {30, 0.1f, 3, 39},
                  {180, 0.1f, 3, 234}};  // 1.3f * 180 is 233.99998
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rewardGold) + " at level " + std::to_string(c.level));

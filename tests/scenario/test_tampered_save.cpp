@@ -2,10 +2,9 @@
 // the assets folder are refused, absurd sizes are clamped or refused, and the game goes on.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -95,13 +94,21 @@ protected:
 
 TEST_F(TamperedSave, PathsOutOfTheAssetsAreRefusedAndTheRestOfTheTowerComesBack) {
     const std::vector<std::string> paths = {
-        "../Outside", _assets.outsideAbsolute(), "/etc/passwd", "../../../../../../../../etc/passwd",
-        "Prefabs/../../Outside", "Prefabs/./../../Outside", "..\\Outside", "C:/Outside", "",
+        "../Outside",
+        _assets.outsideAbsolute(),
+        "/etc/passwd",
+        "../../../../../../../../etc/passwd",
+        "Prefabs/../../Outside",
+        "Prefabs/./../../Outside",
+        "..\\Outside",
+        "C:/Outside",
+        "",
         "Prefabs/" + std::string(4000, 'a'),
     };
     GameData g = TowerSave();
     g.scene->main->components[0].prefab = "../Outside";
-    for (size_t i = 0; i < paths.size(); ++i) g.scene->cubes->components.push_back(Entry("bad" + std::to_string(i), paths[i]));
+    for (size_t i = 0; i < paths.size(); ++i)
+        g.scene->cubes->components.push_back(Entry("bad" + std::to_string(i), paths[i]));
     OpenTitleWith(g);
 
     EXPECT_EQ(f->engine().FindNode("Outside(Clone)"), nullptr) << "a file beside the assets was built";
@@ -171,7 +178,8 @@ TEST_F(TamperedSave, OversizedOrAbsurdSnapshotsAreClampedOrRefused) {
              for (int i = 0; i < 1000; ++i) pose.push_back(J::array({i, "0,0"}));
              j["root"]["scene"]["cubes"]["components"][1]["cubeData"]["pose"] = pose;
          })},
-        {"a number where a path belongs", edited([](J& j) { j["root"]["scene"]["cubes"]["components"][0]["prefab"] = 5; })},
+        {"a number where a path belongs",
+         edited([](J& j) { j["root"]["scene"]["cubes"]["components"][0]["prefab"] = 5; })},
         {"a text where a block type belongs",
          edited([](J& j) { j["root"]["scene"]["cubes"]["components"][1]["cubeData"] = "cube_1_1"; })},
         {"an infinite position", edited([](J& j) { j["root"]["scene"]["main"]["position"]["y"] = 1e300; })},

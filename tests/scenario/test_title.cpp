@@ -7,16 +7,16 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
-#include "engine/input/InputScript.h"
 #include "engine/core/Scene.h"
+#include "engine/input/InputScript.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "game/blocks/CubeController.h"
 #include "game/common/Localization.h"
 #include "game/common/Utils.h"
 #include "game/config/DataMgr.h"
-#include "game/blocks/CubeController.h"
 #include "game/host/AndroidCall.h"
 #include "game/host/ScriptedHost.h"
 #include "game/play/GameMgr.h"
@@ -156,12 +156,13 @@ TEST_F(TitleTest, CooldownFromTheSavedTime) {
         LocalDateTime now;
         std::vector<std::string> shown;  // one refresh a second from the first frame on
     } cases[] = {
-        {"an advert at 23:58 cools down past midnight, after the new day's reset", "2024/5/1 23:58:00",
-         {2024, 5, 2, 0, 0, 30}, {"", "02:29"}},
+        {"an advert at 23:58 cools down past midnight, after the new day's reset",
+         "2024/5/1 23:58:00",
+         {2024, 5, 2, 0, 0, 30},
+         {"", "02:29"}},
         {"an unreadable time counts as long ago", "14.03.2023 00:00:00", {2024, 5, 1, 9, 0, 0}, {"3/5"}},
         {"an empty time counts as long ago", "", {2024, 5, 1, 9, 0, 0}, {"3/5"}},
-        {"the cooldown ends exactly five minutes later", "2024/5/1 8:55:00", {2024, 5, 1, 8, 59, 59},
-         {"00:01", "3/5"}},
+        {"the cooldown ends exactly five minutes later", "2024/5/1 8:55:00", {2024, 5, 1, 8, 59, 59}, {"00:01", "3/5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,22 +264,24 @@ TEST(FullLoop, SplashTitleRunGameOverResultAndBackToTheTitle) {
     std::string scene;
     std::vector<engine::Node*> open;
     auto root = [&] { return f.engine().scenes().active()->root(); };
-    bool back = f.StepUntil([&] {
-        if (f.engine().scenes().activeName() != scene) seen.push_back(scene = f.engine().scenes().activeName());
-        std::vector<engine::Node*> now;
-        if (UiMgr::Instance)
-            for (const char* v : {"RewardView", "DeadView", "ResultView"})
-                if (engine::Node* n = UiMgr::Instance->node()->FindChild(v)) {
-                    now.push_back(n);
-                    if (std::find(open.begin(), open.end(), n) == open.end()) seen.push_back(v);
-                }
-        open = now;
-        return seen.size() > 2 && seen.back() == "Login";
-    }, 6000, 0.05f);
+    bool back = f.StepUntil(
+        [&] {
+            if (f.engine().scenes().activeName() != scene) seen.push_back(scene = f.engine().scenes().activeName());
+            std::vector<engine::Node*> now;
+            if (UiMgr::Instance)
+                for (const char* v : {"RewardView", "DeadView", "ResultView"})
+                    if (engine::Node* n = UiMgr::Instance->node()->FindChild(v)) {
+                        now.push_back(n);
+                        if (std::find(open.begin(), open.end(), n) == open.end()) seen.push_back(v);
+                    }
+            open = now;
+            return seen.size() > 2 && seen.back() == "Login";
+        },
+        6000, 0.05f);
     engine::Platform::SetLanguageOverride("");
     ASSERT_TRUE(back) << "the run never came back to the title";
-    EXPECT_EQ(seen, (std::vector<std::string>{"Splash", "Login", "Main", "RewardView", "DeadView", "ResultView",
-                                              "Login"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Splash", "Login", "Main", "RewardView", "DeadView", "ResultView", "Login"}));
     f.Step(10, 0.05f);
 
     // What the result screen paid and recorded is in the file the title screen loaded.
