@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PLAY_ARGS  ?=
 
-.PHONY: all deps configure build play test bench test-asan test-asan-build check-data soak fuzz shots format clean
+.PHONY: all deps configure build play test bench test-asan test-asan-build check-data soak fuzz shots format format-check clean
 
 all: build
 
@@ -58,6 +58,10 @@ shots: build
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails when any source is not as clang-format leaves it (CI runs it).
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
