@@ -107,7 +107,8 @@ private:
             return false;
         }
         if (!GetUiScreenRect(n, r)) {
-            Log::Error("input script {}: entry {}: {} is not a UI node (skipped)", _name, _entries[_next].index, p.path);
+            Log::Error("input script {}: entry {}: {} is not a UI node (skipped)", _name, _entries[_next].index,
+                       p.path);
             return false;
         }
         p.pos = RectCentre(r);
@@ -295,24 +296,32 @@ std::optional<std::string> ParseEntry(const Json& j, Entry& en) {
             if (!v.is_object() || !v.contains("from") || !v.contains("to"))
                 return "drag must be {\"from\": place, \"to\": place, \"frames\": n}";
             for (auto d = v.begin(); d != v.end(); ++d) {
-                if (d.key() == "from") err = place(d.value(), en.at);
-                else if (d.key() == "to") err = place(d.value(), en.to);
+                if (d.key() == "from")
+                    err = place(d.value(), en.at);
+                else if (d.key() == "to")
+                    err = place(d.value(), en.to);
                 else if (d.key() == "frames") {
                     int n = 0;
                     if (!positiveInt(d.value(), n)) return "drag.frames must be a whole number >= 0";
                     frames = n;
-                } else return "unknown field \"drag." + d.key() + "\"";
+                } else
+                    return "unknown field \"drag." + d.key() + "\"";
                 if (err) return err;
             }
         } else if (k == "swipe") {
             if ((err = setAction(Entry::Swipe))) return err;
             std::string d = v.is_string() ? v.get<std::string>() : "";
             // Screen y grows downwards.
-            if (d == "up") en.dir = {0, -1};
-            else if (d == "down") en.dir = {0, 1};
-            else if (d == "left") en.dir = {-1, 0};
-            else if (d == "right") en.dir = {1, 0};
-            else return "swipe must be \"up\", \"down\", \"left\" or \"right\"";
+            if (d == "up")
+                en.dir = {0, -1};
+            else if (d == "down")
+                en.dir = {0, 1};
+            else if (d == "left")
+                en.dir = {-1, 0};
+            else if (d == "right")
+                en.dir = {1, 0};
+            else
+                return "swipe must be \"up\", \"down\", \"left\" or \"right\"";
         } else if (k == "key") {
             if (!(err = setAction(Entry::Key))) err = keyOf(v);
         } else if (k == "keyDown") {
@@ -335,10 +344,18 @@ std::optional<std::string> ParseEntry(const Json& j, Entry& en) {
         return "\"ctrl\" and \"repeat\" belong to keyDown or keyUp";
     if (en.action == Entry::Move && en.at.isPath) return "move takes [x, y]";
     switch (en.action) {
-        case Entry::Hold: en.frames = frames.value_or(30); break;
-        case Entry::Drag: en.frames = frames.value_or(10); break;
-        case Entry::Swipe: en.frames = frames.value_or(6); break;
-        case Entry::Key: en.frames = frames.value_or(1); break;
+        case Entry::Hold:
+            en.frames = frames.value_or(30);
+            break;
+        case Entry::Drag:
+            en.frames = frames.value_or(10);
+            break;
+        case Entry::Swipe:
+            en.frames = frames.value_or(6);
+            break;
+        case Entry::Key:
+            en.frames = frames.value_or(1);
+            break;
         default:
             if (frames) return "\"frames\" belongs to hold, drag, swipe or key";
     }
@@ -390,11 +407,24 @@ std::string RecordingToScript(const Input& in, const RecordingInfo& info) {
                 if (r.ctrl) j["ctrl"] = true;
                 if (r.repeat && r.kind == Input::Raw::KeyDown) j["repeat"] = true;
                 break;
-            case Input::Raw::Text: j["text"] = r.text; break;
-            case Input::Raw::PDown: j["press"] = at(); j["pointer"] = r.pointer; break;
-            case Input::Raw::PMove: j["move"] = at(); j["pointer"] = r.pointer; break;
-            case Input::Raw::PUp: j["release"] = at(); j["pointer"] = r.pointer; break;
-            case Input::Raw::Release: j["releaseAll"] = true; break;
+            case Input::Raw::Text:
+                j["text"] = r.text;
+                break;
+            case Input::Raw::PDown:
+                j["press"] = at();
+                j["pointer"] = r.pointer;
+                break;
+            case Input::Raw::PMove:
+                j["move"] = at();
+                j["pointer"] = r.pointer;
+                break;
+            case Input::Raw::PUp:
+                j["release"] = at();
+                j["pointer"] = r.pointer;
+                break;
+            case Input::Raw::Release:
+                j["releaseAll"] = true;
+                break;
         }
         events.push_back(std::move(j));
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -20,11 +19,16 @@ namespace {
 float Eased(Animator::Ease e, float u) {
     u = Clamp01(u);
     switch (e) {
-        case Animator::Ease::Linear: return u;
-        case Animator::Ease::Step: return u >= 1 ? 1.0f : 0.0f;
-        case Animator::Ease::EaseIn: return u * u;
-        case Animator::Ease::EaseOut: return 1 - (1 - u) * (1 - u);
-        case Animator::Ease::EaseInOut: return u * u * (3 - 2 * u);
+        case Animator::Ease::Linear:
+            return u;
+        case Animator::Ease::Step:
+            return u >= 1 ? 1.0f : 0.0f;
+        case Animator::Ease::EaseIn:
+            return u * u;
+        case Animator::Ease::EaseOut:
+            return 1 - (1 - u) * (1 - u);
+        case Animator::Ease::EaseInOut:
+            return u * u * (3 - 2 * u);
         case Animator::Ease::BackOut: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             float v = u - 1;
@@ -36,8 +40,8 @@ float Eased(Animator::Ease e, float u) {
 
 bool ParseEase(const std::string& s, Animator::Ease& e) {
     static const std::pair<const char*, Animator::Ease> kNames[] = {
-        {"linear", Animator::Ease::Linear},     {"step", Animator::Ease::Step},
-        {"easeIn", Animator::Ease::EaseIn},     {"easeOut", Animator::Ease::EaseOut},
+        {"linear", Animator::Ease::Linear},       {"step", Animator::Ease::Step},
+        {"easeIn", Animator::Ease::EaseIn},       {"easeOut", Animator::Ease::EaseOut},
         {"easeInOut", Animator::Ease::EaseInOut}, {"backOut", Animator::Ease::BackOut},
     };
     for (auto& [n, v] : kNames)
@@ -49,13 +53,20 @@ bool ParseEase(const std::string& s, Animator::Ease& e) {
 }
 
 bool ParseProperty(const std::string& s, Animator::Property& p) {
-    if (s == "localPosition") p = Animator::Property::LocalPosition;
-    else if (s == "localScale") p = Animator::Property::LocalScale;
-    else if (s == "localEulerAngles.z" || s == "rotation") p = Animator::Property::RotationZ;
-    else if (s == "color") p = Animator::Property::Color;
-    else if (s == "alpha") p = Animator::Property::Alpha;
-    else if (s == "active") p = Animator::Property::Active;
-    else return false;
+    if (s == "localPosition")
+        p = Animator::Property::LocalPosition;
+    else if (s == "localScale")
+        p = Animator::Property::LocalScale;
+    else if (s == "localEulerAngles.z" || s == "rotation")
+        p = Animator::Property::RotationZ;
+    else if (s == "color")
+        p = Animator::Property::Color;
+    else if (s == "alpha")
+        p = Animator::Property::Alpha;
+    else if (s == "active")
+        p = Animator::Property::Active;
+    else
+        return false;
     return true;
 }
 
@@ -123,8 +134,7 @@ void Animator::Deserialize(PropReader& r) {
     for (size_t si = 0; si < states.size(); ++si) {
         const Json& sj = states[si];
         const std::string where = "states[" + std::to_string(si) + "]";
-        if (!sj.is_object() || !sj.contains("name") || !sj["name"].is_string())
-            r.Fail(where + " needs a \"name\"");
+        if (!sj.is_object() || !sj.contains("name") || !sj["name"].is_string()) r.Fail(where + " needs a \"name\"");
         State st;
         st.name = sj["name"].get<std::string>();
         if (Find(st.name) >= 0) r.Fail(where + ": state " + st.name + " is defined twice");
@@ -153,13 +163,15 @@ void Animator::Deserialize(PropReader& r) {
                 Track tr;
                 if (!tj.is_object() || !tj.contains("property") || !tj["property"].is_string() ||
                     !ParseProperty(tj["property"].get<std::string>(), tr.property))
-                    r.Fail(tw + ": property must be localPosition, localScale, localEulerAngles.z, color, alpha or active");
+                    r.Fail(tw +
+                           ": property must be localPosition, localScale, localEulerAngles.z, color, alpha or active");
                 if (tj.contains("path")) {
                     if (!tj["path"].is_string()) r.Fail(tw + ".path must be a text");
                     tr.path = tj["path"].get<std::string>();
                 }
                 Ease trackEase = Ease::Linear;
-                if (tj.contains("ease") && (!tj["ease"].is_string() || !ParseEase(tj["ease"].get<std::string>(), trackEase)))
+                if (tj.contains("ease") &&
+                    (!tj["ease"].is_string() || !ParseEase(tj["ease"].get<std::string>(), trackEase)))
                     r.Fail(tw + ".ease is not a known curve");
                 if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty())
                     r.Fail(tw + " needs a list of keys");
@@ -170,10 +182,12 @@ void Animator::Deserialize(PropReader& r) {
                     if (kj.is_array() && kj.size() == 2 && kj[0].is_number()) {
                         k.time = kj[0].get<float>();
                         value = &kj[1];
-                    } else if (kj.is_object() && kj.contains("time") && kj["time"].is_number() && kj.contains("value")) {
+                    } else if (kj.is_object() && kj.contains("time") && kj["time"].is_number() &&
+                               kj.contains("value")) {
                         k.time = kj["time"].get<float>();
                         value = &kj["value"];
-                        if (kj.contains("ease") && (!kj["ease"].is_string() || !ParseEase(kj["ease"].get<std::string>(), k.ease)))
+                        if (kj.contains("ease") &&
+                            (!kj["ease"].is_string() || !ParseEase(kj["ease"].get<std::string>(), k.ease)))
                             r.Fail(tw + ": a key's ease is not a known curve");
                     } else {
                         r.Fail(tw + ": a key is {\"time\": t, \"value\": v} or [t, v]");
@@ -203,7 +217,8 @@ void Animator::Deserialize(PropReader& r) {
         _states.push_back(std::move(st));
     }
     for (auto& st : _states)
-        if (!st.next.empty() && Find(st.next) < 0) r.Fail("state " + st.name + ": next state " + st.next + " is missing");
+        if (!st.next.empty() && Find(st.next) < 0)
+            r.Fail("state " + st.name + ": next state " + st.next + " is missing");
     if (!defaultState.empty() && Find(defaultState) < 0) r.Fail("defaultState " + defaultState + " is not a state");
     // The current state is known before the animator starts (a loading curtain reads its length early).
     _current = _states.empty() ? -1 : (defaultState.empty() ? 0 : Find(defaultState));

@@ -63,7 +63,7 @@ public:
         std::string path;
         Property property = Property::LocalPosition;
         std::vector<Key> keys;
-        Ref<Node> target;  // resolved on first use
+        Ref<Node> target;           // resolved on first use
         Ref<Component> colorOwner;  // the target's colour component, found on first use
         ColorTarget* color = nullptr;
     };
@@ -122,7 +122,7 @@ private:
     int _current = -1;
     float _time = 0;
     int _loops = 0;
-    bool _fresh = true;         // nothing advanced since Play: events at the start time fire
+    bool _fresh = true;          // nothing advanced since Play: events at the start time fire
     bool _explicitPlay = false;  // code chose a state before Start
     uint64_t _serial = 0;
     int _chainDepth = 0;

@@ -235,8 +235,8 @@ bool TextEngine::Pack(int w, int h, int& x, int& y) {
         }
     }
     if (_pages.empty() || _pageBottom + h > kPageSize) {
-        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize,
-                                           kPageSize);
+        SDL_Texture* t =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
         if (!t) return false;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         // Not cleared: each glyph is uploaded with its own clear border.
@@ -388,14 +388,14 @@ TextMesh TextEngine::Layout(const std::string& utf8, const TextStyle& style, flo
     mesh.size = {maxW, totalH};
     const float boxW = maxWidth > 0 ? maxWidth : maxW;
     const float boxH = maxHeight > 0 ? maxHeight : totalH;
-    float dy = style.valign == TextVAlign::Middle ? (boxH - totalH) * 0.5f
+    float dy = style.valign == TextVAlign::Middle   ? (boxH - totalH) * 0.5f
                : style.valign == TextVAlign::Bottom ? boxH - totalH
                                                     : 0.0f;
 
     std::vector<std::pair<const Texture*, size_t>> runOf;
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& l = lines[li];
-        float dx = style.align == TextAlign::Center ? (boxW - widths[li]) * 0.5f
+        float dx = style.align == TextAlign::Center  ? (boxW - widths[li]) * 0.5f
                    : style.align == TextAlign::Right ? boxW - widths[li]
                                                      : 0.0f;
         // Whole pixels keep glyphs crisp.

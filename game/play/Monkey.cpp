@@ -16,10 +16,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiLayout.h"
-#include "game/common/Localization.h"
-#include "game/config/DataMgr.h"
 #include "game/blocks/CubeController.h"
 #include "game/blocks/TouchPanel.h"
+#include "game/common/Localization.h"
+#include "game/config/DataMgr.h"
 #include "game/play/AutoPlayer.h"
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
@@ -100,16 +100,51 @@ T* FindLive(engine::Engine& e) {
 }
 
 const char* const kTexts[] = {
-    "a", "abc", "GIFT2023", "123456", "   ", "中文", "兑换码", "ÄÖÜß", "😀🎉", "x", "0", "-1",
+    "a",
+    "abc",
+    "GIFT2023",
+    "123456",
+    "   ",
+    "中文",
+    "兑换码",
+    "ÄÖÜß",
+    "😀🎉",
+    "x",
+    "0",
+    "-1",
     "verylongtextverylongtextverylongtextverylongtextverylongtextverylongtextverylongtext",
-    "tab\tand\nline", "%s%n{}{0}", "../../etc", "\xe2\x80\x8b",
+    "tab\tand\nline",
+    "%s%n{}{0}",
+    "../../etc",
+    "\xe2\x80\x8b",
 };
 
 const int kKeys[] = {
-    'w', 's', 'a', 'd', 'q', 'e', 'x', 'z', 'v', '0', '1', '2', ' ',
-    engine::Key::Up, engine::Key::Down, engine::Key::Left, engine::Key::Right,
-    engine::Key::Escape, engine::Key::Return, engine::Key::Backspace, engine::Key::Delete,
-    engine::Key::Tab, engine::Key::Home, engine::Key::End, engine::Key::KeypadEnter,
+    'w',
+    's',
+    'a',
+    'd',
+    'q',
+    'e',
+    'x',
+    'z',
+    'v',
+    '0',
+    '1',
+    '2',
+    ' ',
+    engine::Key::Up,
+    engine::Key::Down,
+    engine::Key::Left,
+    engine::Key::Right,
+    engine::Key::Escape,
+    engine::Key::Return,
+    engine::Key::Backspace,
+    engine::Key::Delete,
+    engine::Key::Tab,
+    engine::Key::Home,
+    engine::Key::End,
+    engine::Key::KeypadEnter,
     engine::Key::AndroidBack,
 };
 
@@ -270,8 +305,12 @@ void Monkey::TypeText(engine::Engine&) {
         });
     }
     switch (Rand(0, 5)) {
-        case 0: Key(engine::Key::Backspace, Rand(1, 70)); break;
-        case 1: Key(engine::Key::Return, 1); break;
+        case 0:
+            Key(engine::Key::Backspace, Rand(1, 70));
+            break;
+        case 1:
+            Key(engine::Key::Return, 1);
+            break;
         case 2: {
             // Paste something copied elsewhere.
             std::string clip = kTexts[Rand(0, static_cast<int>(std::size(kTexts)) - 1)];
@@ -279,8 +318,11 @@ void Monkey::TypeText(engine::Engine&) {
             Key('v', 2, true);
             break;
         }
-        case 3: Key(engine::Key::Left, Rand(1, 30)); break;
-        default: break;
+        case 3:
+            Key(engine::Key::Left, Rand(1, 30));
+            break;
+        default:
+            break;
     }
 }
 
@@ -317,7 +359,8 @@ void Monkey::LanguageErrand(int depth) {
         }
         if (depth >= 3) return;
         engine::Node* next = nullptr;
-        if (auto* menu = FindLive<Settings2View>(e); menu && menu->button2) next = menu->button2->node();
+        if (auto* menu = FindLive<Settings2View>(e); menu && menu->button2)
+            next = menu->button2->node();
         else
             for (auto& c : VisibleControls(e))
                 if (c.reachable && c.node->name == "Setting") next = c.node;
@@ -368,11 +411,21 @@ void Monkey::PickAction(engine::Engine& e) {
         const float len = RandF(40, 500);
         engine::Vec2 dir;
         switch (Rand(0, 4)) {
-            case 0: dir = {RandF(-0.3f, 0.3f), -1}; break;
-            case 1: dir = {RandF(-0.3f, 0.3f), 1}; break;
-            case 2: dir = {-1, RandF(-0.3f, 0.3f)}; break;
-            case 3: dir = {1, RandF(-0.3f, 0.3f)}; break;
-            default: dir = {RandF(-1, 1), RandF(-1, 1)}; break;
+            case 0:
+                dir = {RandF(-0.3f, 0.3f), -1};
+                break;
+            case 1:
+                dir = {RandF(-0.3f, 0.3f), 1};
+                break;
+            case 2:
+                dir = {-1, RandF(-0.3f, 0.3f)};
+                break;
+            case 3:
+                dir = {1, RandF(-0.3f, 0.3f)};
+                break;
+            default:
+                dir = {RandF(-1, 1), RandF(-1, 1)};
+                break;
         }
         engine::Vec2 to{from.x + dir.x * len, from.y + dir.y * len};
         Drag(id, from, to, Rand(1, 8), Rand(0, 2) == 0 ? Rand(1, 90) : 0);
@@ -382,7 +435,8 @@ void Monkey::PickAction(engine::Engine& e) {
         Key(key, Rand(1, Rand(0, 3) == 0 ? 120 : 8));
         ++_n.keys;
     } else if (r < (play ? 91 : 86)) {
-        if (auto* router = e.Get<engine::PointerRouter>(); router && router->focus()) TypeText(e);
+        if (auto* router = e.Get<engine::PointerRouter>(); router && router->focus())
+            TypeText(e);
         else if (auto* f = FindLive<engine::InputField>(e)) {
             engine::Vec2 at;
             if (engine::GetUiScreenCentre(f->node(), at)) {
