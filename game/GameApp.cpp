@@ -56,11 +56,10 @@ int CheckDataCommand() {
     return 1;
 }
 
-void AddToReport(void* reportPtr) {
-    auto& report = *static_cast<nlohmann::ordered_json*>(reportPtr);
-    if (!DataMgr::GameData) return;
-    auto& gd = *DataMgr::GameData;
-    auto& p = gd.player;
+namespace {
+
+// The run in play: the player's progress and the blocks in the tower.
+nlohmann::ordered_json PlayReport(const PlayerData& p) {
     nlohmann::ordered_json play;
     play["curHeight"] = p.curHeight;
     play["height"] = static_cast<double>(p.curHeight / 100);
@@ -86,23 +85,11 @@ void AddToReport(void* reportPtr) {
         play["isPause"] = m->isPause;
         play["rewardFlowOpen"] = GameMgr::_isOnNext;
     }
-    report["play"] = play;
-    report["climb"] = ClimbStats::Get().ToJson();
-    nlohmann::ordered_json views = nlohmann::ordered_json::array();
-    if (UiMgr* ui = UiMgr::Instance) {
-        for (size_t i = 0; i < ui->node()->childCount(); ++i) {
-            engine::Node* v = ui->node()->GetChild(i);
-            if (v->GetComponent<UiBasePop>()) views.push_back(v->name);
-        }
-        report["tipsShown"] = ui->tipsShown;
-        report["tipsWaiting"] = ui->Tips.size();
-    }
-    report["views"] = views;
-    report["gold"] = gd.gold;
-    report["ads"] = {
-        {"adCount", gd.adCount}, {"allAdCount", gd.allAdCount}, {"loginDate", gd.loginDate}, {"curTime", gd.curTime}};
-    report["curLevel"] = gd.curLevel;
-    // What a restart would find on disk.
+    return play;
+}
+
+// What a restart would find on disk.
+nlohmann::ordered_json SavedReport() {
     nlohmann::ordered_json saved;
     std::error_code ec;
     const std::string path = SaveData::PathFor("Save");
@@ -119,23 +106,50 @@ void AddToReport(void* reportPtr) {
             saved["readable"] = false;
         }
     }
-    report["save"] = saved;
-    AddHazardsToReport(&report);
-    // Where the physics steps spent their time (wall-clock: the one part of the report that
-    // differs between a run and its replay).
-    if (engine::Engine* e = engine::Engine::Current()) {
-        const engine::PhysicsProfile& prof = e->physics().profile();
-        nlohmann::ordered_json phases;
-        for (size_t i = 0; i < engine::kPhysicsPhases; ++i) {
-            const auto phase = static_cast<engine::PhysicsPhase>(i);
-            phases[engine::PhaseName(phase)] = {{"seconds", prof[phase].seconds}, {"items", prof[phase].items}};
-        }
-        report["physicsProfile"] = {{"steps", prof.steps},
-                                    {"seconds", prof.seconds()},
-                                    {"phases", phases},
-                                    {"areaQueries", prof.areaQueries},
-                                    {"settledAreas", prof.settledAreas}};
+    return saved;
+}
+
+// Where the physics steps spent their time (wall-clock: the one part of the report that
+// differs between a run and its replay).
+nlohmann::ordered_json PhysicsProfileReport(const engine::PhysicsProfile& prof) {
+    nlohmann::ordered_json phases;
+    for (size_t i = 0; i < engine::kPhysicsPhases; ++i) {
+        const auto phase = static_cast<engine::PhysicsPhase>(i);
+        phases[engine::PhaseName(phase)] = {{"seconds", prof[phase].seconds}, {"items", prof[phase].items}};
     }
+    return {{"steps", prof.steps},
+            {"seconds", prof.seconds()},
+            {"phases", phases},
+            {"areaQueries", prof.areaQueries},
+            {"settledAreas", prof.settledAreas}};
+}
+
+}  // namespace
+
+void AddToReport(void* reportPtr) {
+    auto& report = *static_cast<nlohmann::ordered_json*>(reportPtr);
+    if (!DataMgr::GameData) return;
+    auto& gd = *DataMgr::GameData;
+    report["play"] = PlayReport(gd.player);
+    report["climb"] = ClimbStats::Get().ToJson();
+    nlohmann::ordered_json views = nlohmann::ordered_json::array();
+    if (UiMgr* ui = UiMgr::Instance) {
+        for (size_t i = 0; i < ui->node()->childCount(); ++i) {
+            engine::Node* v = ui->node()->GetChild(i);
+            if (v->GetComponent<UiBasePop>()) views.push_back(v->name);
+        }
+        report["tipsShown"] = ui->tipsShown;
+        report["tipsWaiting"] = ui->Tips.size();
+    }
+    report["views"] = views;
+    report["gold"] = gd.gold;
+    report["ads"] = {
+        {"adCount", gd.adCount}, {"allAdCount", gd.allAdCount}, {"loginDate", gd.loginDate}, {"curTime", gd.curTime}};
+    report["curLevel"] = gd.curLevel;
+    report["save"] = SavedReport();
+    AddHazardsToReport(&report);
+    if (engine::Engine* e = engine::Engine::Current())
+        report["physicsProfile"] = PhysicsProfileReport(e->physics().profile());
     // Same seed and frame time: same hash.
     if (engine::Engine* e = engine::Engine::Current()) report["stateHash"] = fmt::format("{:016x}", StateHash(*e));
 }

@@ -107,7 +107,8 @@ private:
             return false;
         }
         if (!GetUiScreenRect(n, r)) {
-            Log::Error("input script {}: entry {}: {} is not a UI node (skipped)", _name, _entries[_next].index, p.path);
+            Log::Error("input script {}: entry {}: {} is not a UI node (skipped)", _name, _entries[_next].index,
+                       p.path);
             return false;
         }
         p.pos = RectCentre(r);
@@ -200,149 +201,235 @@ private:
     bool _reportedDone = false;
 };
 
-// Parses one entry; an error message when it is not acceptable.
-std::optional<std::string> ParseEntry(const Json& j, Entry& en) {
-    if (!j.is_object()) return "an entry must be an object";
-    auto place = [](const Json& v, Place& p) -> std::optional<std::string> {
-        p.set = true;
-        if (v.is_string()) {
-            p.isPath = true;
-            p.path = v.get<std::string>();
-            if (p.path.empty()) return "an empty node path";
-            return std::nullopt;
-        }
-        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
-            p.pos = {v[0].get<float>(), v[1].get<float>()};
-            return std::nullopt;
-        }
-        return "a place must be [x, y] or a node path";
-    };
-    auto keyOf = [&](const Json& v) -> std::optional<std::string> {
-        if (v.is_number_integer() && v.get<int64_t>() > 0 && v.get<int64_t>() <= INT32_MAX) {
-            en.key = static_cast<int>(v.get<int64_t>());  // a key code, as recordings write them
-            return std::nullopt;
-        }
-        if (!v.is_string()) return "a key must be a name such as \"w\"";
-        en.key = Key::FromName(v.get<std::string>());
-        if (en.key == 0) return "unknown key \"" + v.get<std::string>() + "\"";
-        return std::nullopt;
-    };
-    auto setAction = [&](Entry::Action a) -> std::optional<std::string> {
-        if (en.action != Entry::None) return "more than one action in one entry";
-        en.action = a;
-        return std::nullopt;
-    };
-    auto positiveInt = [](const Json& v, int& out) {
-        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 1000000) return false;
-        out = static_cast<int>(v.get<int64_t>());
-        return true;
-    };
+using Error = std::optional<std::string>;
+
+// What the fields of one entry said besides the entry itself, checked once all are read.
+struct EntryFields {
     std::optional<int> frames;
     bool hasFrom = false, pointerSet = false, modifierSet = false;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
-        const Json& v = it.value();
-        std::optional<std::string> err;
-        if (k == "frame") {
-            if (!v.is_number_integer() || v.get<int64_t>() < 0) return "frame must be a whole number >= 0";
+};
+
+Error ParsePlace(const Json& v, Place& p) {
+    p.set = true;
+    if (v.is_string()) {
+        p.isPath = true;
+        p.path = v.get<std::string>();
+        if (p.path.empty()) return "an empty node path";
+        return std::nullopt;
+    }
+    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+        p.pos = {v[0].get<float>(), v[1].get<float>()};
+        return std::nullopt;
+    }
+    return "a place must be [x, y] or a node path";
+}
+
+Error ParseKey(const Json& v, Entry& en) {
+    if (v.is_number_integer() && v.get<int64_t>() > 0 && v.get<int64_t>() <= INT32_MAX) {
+        en.key = static_cast<int>(v.get<int64_t>());  // a key code, as recordings write them
+        return std::nullopt;
+    }
+    if (!v.is_string()) return "a key must be a name such as \"w\"";
+    en.key = Key::FromName(v.get<std::string>());
+    if (en.key == 0) return "unknown key \"" + v.get<std::string>() + "\"";
+    return std::nullopt;
+}
+
+Error SetAction(Entry& en, Entry::Action a) {
+    if (en.action != Entry::None) return "more than one action in one entry";
+    en.action = a;
+    return std::nullopt;
+}
+
+bool PositiveInt(const Json& v, int& out) {
+    if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 1000000) return false;
+    out = static_cast<int>(v.get<int64_t>());
+    return true;
+}
+
+// The field groups below return false for a field they do not know, so the next one can look.
+
+// When an entry starts and how long it lasts.
+bool ParseTimingField(const std::string& k, const Json& v, Entry& en, EntryFields& f, Error& err) {
+    if (k == "frame") {
+        if (!v.is_number_integer() || v.get<int64_t>() < 0)
+            err = "frame must be a whole number >= 0";
+        else
             en.frame = v.get<uint64_t>();
-        } else if (k == "time") {
-            if (!v.is_number() || v.get<double>() < 0) return "time must be seconds >= 0";
+    } else if (k == "time") {
+        if (!v.is_number() || v.get<double>() < 0)
+            err = "time must be seconds >= 0";
+        else
             en.time = v.get<double>();
-        } else if (k == "wait") {
-            if (v.is_number() && v.get<double>() >= 0) {
-                en.waitSeconds = v.get<double>();
-            } else if (v.is_object() && v.size() == 1 && v.contains("frames")) {
-                int n = 0;
-                if (!positiveInt(v["frames"], n)) return "wait.frames must be a whole number >= 0";
-                en.waitFrames = n;
-            } else {
-                return "wait must be seconds or {\"frames\": n}";
-            }
-        } else if (k == "frames") {
+    } else if (k == "wait") {
+        if (v.is_number() && v.get<double>() >= 0) {
+            en.waitSeconds = v.get<double>();
+        } else if (v.is_object() && v.size() == 1 && v.contains("frames")) {
             int n = 0;
-            if (!positiveInt(v, n)) return "frames must be a whole number >= 0";
-            frames = n;
-        } else if (k == "distance") {
-            if (!v.is_number() || v.get<double>() <= 0) return "distance must be pixels > 0";
-            en.distance = v.get<float>();
-        } else if (k == "from") {
-            hasFrom = true;
-            err = place(v, en.at);
-        } else if (k == "tap" || k == "click") {
-            if (!(err = setAction(Entry::Tap))) err = place(v, en.at);
-        } else if (k == "hold") {
-            if (!(err = setAction(Entry::Hold))) err = place(v, en.at);
-        } else if (k == "press") {
-            if (!(err = setAction(Entry::Press))) err = place(v, en.at);
-        } else if (k == "release") {
-            if (!(err = setAction(Entry::Release)) && !v.is_null() && v != true) err = place(v, en.at);
-        } else if (k == "move") {
-            if (!(err = setAction(Entry::Move))) err = place(v, en.at);
-        } else if (k == "releaseAll") {
-            err = setAction(Entry::ReleaseAll);
-        } else if (k == "pointer") {
-            if (!v.is_number_integer() || v.get<int64_t>() < -1 || v.get<int64_t>() > 64)
-                return "pointer must be a whole number from -1 to 64";
-            en.pointer = static_cast<int>(v.get<int64_t>());
-            pointerSet = true;
-        } else if (k == "ctrl" || k == "repeat") {
-            if (!v.is_boolean()) return k + " must be true or false";
-            (k == "ctrl" ? en.ctrl : en.repeat) = v.get<bool>();
-            modifierSet = true;
-        } else if (k == "drag") {
-            if ((err = setAction(Entry::Drag))) return err;
-            if (!v.is_object() || !v.contains("from") || !v.contains("to"))
-                return "drag must be {\"from\": place, \"to\": place, \"frames\": n}";
-            for (auto d = v.begin(); d != v.end(); ++d) {
-                if (d.key() == "from") err = place(d.value(), en.at);
-                else if (d.key() == "to") err = place(d.value(), en.to);
-                else if (d.key() == "frames") {
-                    int n = 0;
-                    if (!positiveInt(d.value(), n)) return "drag.frames must be a whole number >= 0";
-                    frames = n;
-                } else return "unknown field \"drag." + d.key() + "\"";
-                if (err) return err;
-            }
-        } else if (k == "swipe") {
-            if ((err = setAction(Entry::Swipe))) return err;
-            std::string d = v.is_string() ? v.get<std::string>() : "";
-            // Screen y grows downwards.
-            if (d == "up") en.dir = {0, -1};
-            else if (d == "down") en.dir = {0, 1};
-            else if (d == "left") en.dir = {-1, 0};
-            else if (d == "right") en.dir = {1, 0};
-            else return "swipe must be \"up\", \"down\", \"left\" or \"right\"";
-        } else if (k == "key") {
-            if (!(err = setAction(Entry::Key))) err = keyOf(v);
-        } else if (k == "keyDown") {
-            if (!(err = setAction(Entry::KeyDown))) err = keyOf(v);
-        } else if (k == "keyUp") {
-            if (!(err = setAction(Entry::KeyUp))) err = keyOf(v);
-        } else if (k == "text" || k == "paste") {
-            if ((err = setAction(k == "text" ? Entry::Text : Entry::Paste))) return err;
-            if (!v.is_string()) return k + " must be a text";
-            en.text = v.get<std::string>();
+            if (!PositiveInt(v["frames"], n))
+                err = "wait.frames must be a whole number >= 0";
+            else
+                en.waitFrames = n;
         } else {
-            return "unknown field \"" + k + "\"";
+            err = "wait must be seconds or {\"frames\": n}";
         }
+    } else if (k == "frames") {
+        int n = 0;
+        if (!PositiveInt(v, n))
+            err = "frames must be a whole number >= 0";
+        else
+            f.frames = n;
+    } else if (k == "distance") {
+        if (!v.is_number() || v.get<double>() <= 0)
+            err = "distance must be pixels > 0";
+        else
+            en.distance = v.get<float>();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Error ParseDrag(const Json& v, Entry& en, EntryFields& f) {
+    if (auto err = SetAction(en, Entry::Drag)) return err;
+    if (!v.is_object() || !v.contains("from") || !v.contains("to"))
+        return "drag must be {\"from\": place, \"to\": place, \"frames\": n}";
+    for (auto d = v.begin(); d != v.end(); ++d) {
+        Error err;
+        if (d.key() == "from")
+            err = ParsePlace(d.value(), en.at);
+        else if (d.key() == "to")
+            err = ParsePlace(d.value(), en.to);
+        else if (d.key() == "frames") {
+            int n = 0;
+            if (!PositiveInt(d.value(), n)) return "drag.frames must be a whole number >= 0";
+            f.frames = n;
+        } else
+            return "unknown field \"drag." + d.key() + "\"";
         if (err) return err;
     }
-    if (hasFrom && en.action != Entry::Swipe) return "\"from\" belongs to a swipe";
-    if (pointerSet && en.action != Entry::Press && en.action != Entry::Release && en.action != Entry::Move)
+    return std::nullopt;
+}
+
+Error ParseSwipe(const Json& v, Entry& en) {
+    if (auto err = SetAction(en, Entry::Swipe)) return err;
+    std::string d = v.is_string() ? v.get<std::string>() : "";
+    // Screen y grows downwards.
+    if (d == "up")
+        en.dir = {0, -1};
+    else if (d == "down")
+        en.dir = {0, 1};
+    else if (d == "left")
+        en.dir = {-1, 0};
+    else if (d == "right")
+        en.dir = {1, 0};
+    else
+        return "swipe must be \"up\", \"down\", \"left\" or \"right\"";
+    return std::nullopt;
+}
+
+// Fingers on the screen: taps, holds, drags, swipes and single pointer events.
+bool ParsePointerField(const std::string& k, const Json& v, Entry& en, EntryFields& f, Error& err) {
+    if (k == "from") {
+        f.hasFrom = true;
+        err = ParsePlace(v, en.at);
+    } else if (k == "tap" || k == "click") {
+        if (!(err = SetAction(en, Entry::Tap))) err = ParsePlace(v, en.at);
+    } else if (k == "hold") {
+        if (!(err = SetAction(en, Entry::Hold))) err = ParsePlace(v, en.at);
+    } else if (k == "press") {
+        if (!(err = SetAction(en, Entry::Press))) err = ParsePlace(v, en.at);
+    } else if (k == "release") {
+        if (!(err = SetAction(en, Entry::Release)) && !v.is_null() && v != true) err = ParsePlace(v, en.at);
+    } else if (k == "move") {
+        if (!(err = SetAction(en, Entry::Move))) err = ParsePlace(v, en.at);
+    } else if (k == "releaseAll") {
+        err = SetAction(en, Entry::ReleaseAll);
+    } else if (k == "pointer") {
+        if (!v.is_number_integer() || v.get<int64_t>() < -1 || v.get<int64_t>() > 64) {
+            err = "pointer must be a whole number from -1 to 64";
+        } else {
+            en.pointer = static_cast<int>(v.get<int64_t>());
+            f.pointerSet = true;
+        }
+    } else if (k == "drag") {
+        err = ParseDrag(v, en, f);
+    } else if (k == "swipe") {
+        err = ParseSwipe(v, en);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Keys, typed text and pasted text.
+bool ParseKeyField(const std::string& k, const Json& v, Entry& en, EntryFields& f, Error& err) {
+    if (k == "ctrl" || k == "repeat") {
+        if (!v.is_boolean()) {
+            err = k + " must be true or false";
+        } else {
+            (k == "ctrl" ? en.ctrl : en.repeat) = v.get<bool>();
+            f.modifierSet = true;
+        }
+    } else if (k == "key") {
+        if (!(err = SetAction(en, Entry::Key))) err = ParseKey(v, en);
+    } else if (k == "keyDown") {
+        if (!(err = SetAction(en, Entry::KeyDown))) err = ParseKey(v, en);
+    } else if (k == "keyUp") {
+        if (!(err = SetAction(en, Entry::KeyUp))) err = ParseKey(v, en);
+    } else if (k == "text" || k == "paste") {
+        if ((err = SetAction(en, k == "text" ? Entry::Text : Entry::Paste))) return true;
+        if (!v.is_string())
+            err = k + " must be a text";
+        else
+            en.text = v.get<std::string>();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Fields that only some actions take, and the length each action gets by default.
+Error FinishEntry(Entry& en, const EntryFields& f) {
+    if (f.hasFrom && en.action != Entry::Swipe) return "\"from\" belongs to a swipe";
+    if (f.pointerSet && en.action != Entry::Press && en.action != Entry::Release && en.action != Entry::Move)
         return "\"pointer\" belongs to press, release or move";
-    if (modifierSet && en.action != Entry::KeyDown && en.action != Entry::KeyUp)
+    if (f.modifierSet && en.action != Entry::KeyDown && en.action != Entry::KeyUp)
         return "\"ctrl\" and \"repeat\" belong to keyDown or keyUp";
     if (en.action == Entry::Move && en.at.isPath) return "move takes [x, y]";
     switch (en.action) {
-        case Entry::Hold: en.frames = frames.value_or(30); break;
-        case Entry::Drag: en.frames = frames.value_or(10); break;
-        case Entry::Swipe: en.frames = frames.value_or(6); break;
-        case Entry::Key: en.frames = frames.value_or(1); break;
+        case Entry::Hold:
+            en.frames = f.frames.value_or(30);
+            break;
+        case Entry::Drag:
+            en.frames = f.frames.value_or(10);
+            break;
+        case Entry::Swipe:
+            en.frames = f.frames.value_or(6);
+            break;
+        case Entry::Key:
+            en.frames = f.frames.value_or(1);
+            break;
         default:
-            if (frames) return "\"frames\" belongs to hold, drag, swipe or key";
+            if (f.frames) return "\"frames\" belongs to hold, drag, swipe or key";
     }
     return std::nullopt;
+}
+
+// Parses one entry; an error message when it is not acceptable.
+Error ParseEntry(const Json& j, Entry& en) {
+    if (!j.is_object()) return "an entry must be an object";
+    EntryFields f;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const Json& v = it.value();
+        Error err;
+        if (!ParseTimingField(k, v, en, f, err) && !ParsePointerField(k, v, en, f, err) &&
+            !ParseKeyField(k, v, en, f, err))
+            return "unknown field \"" + k + "\"";
+        if (err) return err;
+    }
+    return FinishEntry(en, f);
 }
 
 }  // namespace
@@ -390,11 +477,24 @@ std::string RecordingToScript(const Input& in, const RecordingInfo& info) {
                 if (r.ctrl) j["ctrl"] = true;
                 if (r.repeat && r.kind == Input::Raw::KeyDown) j["repeat"] = true;
                 break;
-            case Input::Raw::Text: j["text"] = r.text; break;
-            case Input::Raw::PDown: j["press"] = at(); j["pointer"] = r.pointer; break;
-            case Input::Raw::PMove: j["move"] = at(); j["pointer"] = r.pointer; break;
-            case Input::Raw::PUp: j["release"] = at(); j["pointer"] = r.pointer; break;
-            case Input::Raw::Release: j["releaseAll"] = true; break;
+            case Input::Raw::Text:
+                j["text"] = r.text;
+                break;
+            case Input::Raw::PDown:
+                j["press"] = at();
+                j["pointer"] = r.pointer;
+                break;
+            case Input::Raw::PMove:
+                j["move"] = at();
+                j["pointer"] = r.pointer;
+                break;
+            case Input::Raw::PUp:
+                j["release"] = at();
+                j["pointer"] = r.pointer;
+                break;
+            case Input::Raw::Release:
+                j["releaseAll"] = true;
+                break;
         }
         events.push_back(std::move(j));
     }

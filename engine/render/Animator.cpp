@@ -118,6 +118,94 @@ bool ParseValue(const Json& j, Animator::Property prop, Animator::Key& k) {
     return false;
 }
 
+// One key of a track: {"time": t, "value": v} (with its own ease) or [t, v].
+Animator::Key ParseKeyEntry(PropReader& r, const Json& kj, const std::string& tw, const Animator::Track& tr,
+                            Animator::Ease trackEase) {
+    Animator::Key k;
+    k.ease = trackEase;
+    const Json* value = nullptr;
+    if (kj.is_array() && kj.size() == 2 && kj[0].is_number()) {
+        k.time = kj[0].get<float>();
+        value = &kj[1];
+    } else if (kj.is_object() && kj.contains("time") && kj["time"].is_number() && kj.contains("value")) {
+        k.time = kj["time"].get<float>();
+        value = &kj["value"];
+        if (kj.contains("ease") && (!kj["ease"].is_string() || !ParseEase(kj["ease"].get<std::string>(), k.ease)))
+            r.Fail(tw + ": a key's ease is not a known curve");
+    } else {
+        r.Fail(tw + ": a key is {\"time\": t, \"value\": v} or [t, v]");
+    }
+    if (!ParseValue(*value, tr.property, k)) r.Fail(tw + ": a key's value does not fit the property");
+    if (!tr.keys.empty() && k.time < tr.keys.back().time) r.Fail(tw + ": keys must be in time order");
+    return k;
+}
+
+// One track; lastTime grows to its last key.
+Animator::Track ParseTrack(PropReader& r, const Json& tj, const std::string& tw, float& lastTime) {
+    Animator::Track tr;
+    if (!tj.is_object() || !tj.contains("property") || !tj["property"].is_string() ||
+        !ParseProperty(tj["property"].get<std::string>(), tr.property))
+        r.Fail(tw + ": property must be localPosition, localScale, localEulerAngles.z, color, alpha or active");
+    if (tj.contains("path")) {
+        if (!tj["path"].is_string()) r.Fail(tw + ".path must be a text");
+        tr.path = tj["path"].get<std::string>();
+    }
+    Animator::Ease trackEase = Animator::Ease::Linear;
+    if (tj.contains("ease") && (!tj["ease"].is_string() || !ParseEase(tj["ease"].get<std::string>(), trackEase)))
+        r.Fail(tw + ".ease is not a known curve");
+    if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty()) r.Fail(tw + " needs a list of keys");
+    for (const Json& kj : tj["keys"]) {
+        Animator::Key k = ParseKeyEntry(r, kj, tw, tr, trackEase);
+        lastTime = std::max(lastTime, k.time);
+        tr.keys.push_back(k);
+    }
+    return tr;
+}
+
+// A state's events in time order; lastTime grows to the last one.
+void ParseEvents(PropReader& r, const Json& sj, const std::string& where, Animator::State& st, float& lastTime) {
+    if (!sj["events"].is_array()) r.Fail(where + ".events must be a list");
+    for (const Json& ej : sj["events"]) {
+        if (!ej.is_object() || !ej.contains("time") || !ej["time"].is_number() || !ej.contains("name") ||
+            !ej["name"].is_string())
+            r.Fail(where + ": an event is {\"time\": t, \"name\": text}");
+        Animator::Event ev{ej["time"].get<float>(), ej["name"].get<std::string>()};
+        lastTime = std::max(lastTime, ev.time);
+        st.events.push_back(ev);
+    }
+    std::stable_sort(st.events.begin(), st.events.end(), [](auto& a, auto& b) { return a.time < b.time; });
+}
+
+// Everything of a named state past its name; with no length given it lasts to its last key or event.
+void ParseStateBody(PropReader& r, const Json& sj, const std::string& where, Animator::State& st) {
+    auto num = [&](const char* key, float& out) {
+        if (!sj.contains(key)) return false;
+        if (!sj[key].is_number()) r.Fail(where + "." + key + " must be a number");
+        out = sj[key].get<float>();
+        return true;
+    };
+    bool hasLength = num("length", st.length);
+    num("speed", st.speed);
+    if (sj.contains("loop")) {
+        if (!sj["loop"].is_boolean()) r.Fail(where + ".loop must be true or false");
+        st.loop = sj["loop"].get<bool>();
+    }
+    if (sj.contains("next")) {
+        if (!sj["next"].is_string()) r.Fail(where + ".next must be a state name");
+        st.next = sj["next"].get<std::string>();
+    }
+    float lastTime = 0;
+    if (sj.contains("tracks")) {
+        if (!sj["tracks"].is_array()) r.Fail(where + ".tracks must be a list");
+        for (size_t ti = 0; ti < sj["tracks"].size(); ++ti)
+            st.tracks.push_back(
+                ParseTrack(r, sj["tracks"][ti], where + ".tracks[" + std::to_string(ti) + "]", lastTime));
+    }
+    if (sj.contains("events")) ParseEvents(r, sj, where, st, lastTime);
+    if (!hasLength) st.length = lastTime;
+    if (st.length < 0) r.Fail(where + ".length must not be negative");
+}
+
 }  // namespace
 
 // ---- loading ----------------------------------------------------------------------------
@@ -138,82 +226,7 @@ void Animator::Deserialize(PropReader& r) {
         State st;
         st.name = sj["name"].get<std::string>();
         if (Find(st.name) >= 0) r.Fail(where + ": state " + st.name + " is defined twice");
-        auto num = [&](const char* key, float& out) {
-            if (!sj.contains(key)) return false;
-            if (!sj[key].is_number()) r.Fail(where + "." + key + " must be a number");
-            out = sj[key].get<float>();
-            return true;
-        };
-        bool hasLength = num("length", st.length);
-        num("speed", st.speed);
-        if (sj.contains("loop")) {
-            if (!sj["loop"].is_boolean()) r.Fail(where + ".loop must be true or false");
-            st.loop = sj["loop"].get<bool>();
-        }
-        if (sj.contains("next")) {
-            if (!sj["next"].is_string()) r.Fail(where + ".next must be a state name");
-            st.next = sj["next"].get<std::string>();
-        }
-        float lastTime = 0;
-        if (sj.contains("tracks")) {
-            if (!sj["tracks"].is_array()) r.Fail(where + ".tracks must be a list");
-            for (size_t ti = 0; ti < sj["tracks"].size(); ++ti) {
-                const Json& tj = sj["tracks"][ti];
-                const std::string tw = where + ".tracks[" + std::to_string(ti) + "]";
-                Track tr;
-                if (!tj.is_object() || !tj.contains("property") || !tj["property"].is_string() ||
-                    !ParseProperty(tj["property"].get<std::string>(), tr.property))
-                    r.Fail(tw +
-                           ": property must be localPosition, localScale, localEulerAngles.z, color, alpha or active");
-                if (tj.contains("path")) {
-                    if (!tj["path"].is_string()) r.Fail(tw + ".path must be a text");
-                    tr.path = tj["path"].get<std::string>();
-                }
-                Ease trackEase = Ease::Linear;
-                if (tj.contains("ease") &&
-                    (!tj["ease"].is_string() || !ParseEase(tj["ease"].get<std::string>(), trackEase)))
-                    r.Fail(tw + ".ease is not a known curve");
-                if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty())
-                    r.Fail(tw + " needs a list of keys");
-                for (const Json& kj : tj["keys"]) {
-                    Key k;
-                    k.ease = trackEase;
-                    const Json* value = nullptr;
-                    if (kj.is_array() && kj.size() == 2 && kj[0].is_number()) {
-                        k.time = kj[0].get<float>();
-                        value = &kj[1];
-                    } else if (kj.is_object() && kj.contains("time") && kj["time"].is_number() &&
-                               kj.contains("value")) {
-                        k.time = kj["time"].get<float>();
-                        value = &kj["value"];
-                        if (kj.contains("ease") &&
-                            (!kj["ease"].is_string() || !ParseEase(kj["ease"].get<std::string>(), k.ease)))
-                            r.Fail(tw + ": a key's ease is not a known curve");
-                    } else {
-                        r.Fail(tw + ": a key is {\"time\": t, \"value\": v} or [t, v]");
-                    }
-                    if (!ParseValue(*value, tr.property, k)) r.Fail(tw + ": a key's value does not fit the property");
-                    if (!tr.keys.empty() && k.time < tr.keys.back().time) r.Fail(tw + ": keys must be in time order");
-                    lastTime = std::max(lastTime, k.time);
-                    tr.keys.push_back(k);
-                }
-                st.tracks.push_back(std::move(tr));
-            }
-        }
-        if (sj.contains("events")) {
-            if (!sj["events"].is_array()) r.Fail(where + ".events must be a list");
-            for (const Json& ej : sj["events"]) {
-                if (!ej.is_object() || !ej.contains("time") || !ej["time"].is_number() || !ej.contains("name") ||
-                    !ej["name"].is_string())
-                    r.Fail(where + ": an event is {\"time\": t, \"name\": text}");
-                Event ev{ej["time"].get<float>(), ej["name"].get<std::string>()};
-                lastTime = std::max(lastTime, ev.time);
-                st.events.push_back(ev);
-            }
-            std::stable_sort(st.events.begin(), st.events.end(), [](auto& a, auto& b) { return a.time < b.time; });
-        }
-        if (!hasLength) st.length = lastTime;
-        if (st.length < 0) r.Fail(where + ".length must not be negative");
+        ParseStateBody(r, sj, where, st);
         _states.push_back(std::move(st));
     }
     for (auto& st : _states)

@@ -235,8 +235,8 @@ bool TextEngine::Pack(int w, int h, int& x, int& y) {
         }
     }
     if (_pages.empty() || _pageBottom + h > kPageSize) {
-        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize,
-                                           kPageSize);
+        SDL_Texture* t =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
         if (!t) return false;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         // Not cleared: each glyph is uploaded with its own clear border.
@@ -301,38 +301,33 @@ bool TextEngine::Covers(const std::string& utf8) {
     return true;
 }
 
-TextMesh TextEngine::Layout(const std::string& utf8, const TextStyle& style, float maxWidth, float maxHeight) {
-    TextMesh mesh;
-    if (!ok() || utf8.empty()) return mesh;
-    const float scale = style.scale > 0 ? style.scale : 1.0f;
+std::vector<TextEngine::LayoutItem> TextEngine::StyledItems(const std::string& utf8, const TextStyle& style,
+                                                            float scale, Face* base) {
     auto px = [&](int size) { return static_cast<int>(std::lround(size * scale)); };
-    Face* base = GetFace(px(style.size), style.bold);
-    if (!base) return mesh;
-
-    struct Item {
-        char32_t cp;
-        Color color;
-        Face* face;
-        const Glyph* glyph;
-    };
-    std::vector<Item> items;
+    std::vector<LayoutItem> items;
     for (const auto& sc : ParseStyledText(utf8, style.rich, style.color, style.size, style.bold)) {
         if (sc.cp == '\r') continue;
         Face* f = GetFace(px(sc.size), sc.bold);
         if (!f) f = base;
         items.push_back({sc.cp, sc.color, f, sc.cp == '\n' ? nullptr : &GetGlyph(*f, sc.cp)});
     }
+    return items;
+}
 
-    // Greedy line breaking: latin breaks at spaces, CJK between any two characters.
-    struct Line {
-        size_t begin, end;
-    };
-    std::vector<Line> lines;
-    const bool wrap = style.wrap && maxWidth > 0;
+namespace {
+template <typename Item>
+float AdvanceOf(const std::vector<Item>& items, size_t i) {
+    return items[i].glyph ? items[i].glyph->advance : 0.0f;
+}
+}  // namespace
+
+// Greedy line breaking: latin breaks at spaces, CJK between any two characters.
+std::vector<TextEngine::LayoutLine> TextEngine::BreakLines(const std::vector<LayoutItem>& items, bool wrap,
+                                                           float maxWidth) {
+    std::vector<LayoutLine> lines;
     size_t lineStart = 0;
     float x = 0;
     size_t lastBreak = 0;  // 0 = none (a break at lineStart is no break)
-    auto advanceOf = [&](size_t i) { return items[i].glyph ? items[i].glyph->advance : 0.0f; };
     for (size_t i = 0; i < items.size(); ++i) {
         char32_t cp = items[i].cp;
         if (cp == '\n') {
@@ -343,7 +338,7 @@ TextMesh TextEngine::Layout(const std::string& utf8, const TextStyle& style, flo
             continue;
         }
         if (i > lineStart && CanBreakBetween(items[i - 1].cp, cp)) lastBreak = i;
-        float adv = advanceOf(i);
+        float adv = AdvanceOf(items, i);
         if (wrap && i > lineStart && !IsBreakSpace(cp) && x + adv > maxWidth + 0.01f) {
             size_t breakAt = lastBreak > lineStart ? lastBreak : i;
             lines.push_back({lineStart, breakAt});
@@ -353,79 +348,100 @@ TextMesh TextEngine::Layout(const std::string& utf8, const TextStyle& style, flo
             lastBreak = 0;
             for (size_t k = lineStart; k < i; ++k) {
                 if (k > lineStart && CanBreakBetween(items[k - 1].cp, items[k].cp)) lastBreak = k;
-                x += advanceOf(k);
+                x += AdvanceOf(items, k);
             }
             if (i > lineStart && CanBreakBetween(items[i - 1].cp, cp)) lastBreak = i;
         }
         x += adv;
     }
     lines.push_back({lineStart, items.size()});
+    return lines;
+}
 
-    auto lineWidth = [&](const Line& l) {
+// Each line's width (without trailing spaces), top and ascent; the block's width and height.
+TextEngine::LineMetrics TextEngine::MeasureLines(const std::vector<LayoutItem>& items,
+                                                 const std::vector<LayoutLine>& lines, const Face& base,
+                                                 float lineSpacing) {
+    auto lineWidth = [&](const LayoutLine& l) {
         size_t end = l.end;
         while (end > l.begin && IsBreakSpace(items[end - 1].cp)) --end;
         float w = 0;
-        for (size_t k = l.begin; k < end; ++k) w += advanceOf(k);
+        for (size_t k = l.begin; k < end; ++k) w += AdvanceOf(items, k);
         return w;
     };
-    std::vector<float> widths, tops, ascents;
-    float top = 0, maxW = 0, lastSkip = static_cast<float>(base->lineSkip);
+    LineMetrics lm;
+    float top = 0, lastSkip = static_cast<float>(base.lineSkip);
     for (const auto& l : lines) {
         int asc = 0, skip = 0;
         for (size_t k = l.begin; k < l.end; ++k) {
             asc = std::max(asc, items[k].face->ascent);
             skip = std::max(skip, items[k].face->lineSkip);
         }
-        if (skip == 0) asc = base->ascent, skip = base->lineSkip;
-        widths.push_back(lineWidth(l));
-        maxW = std::max(maxW, widths.back());
-        tops.push_back(top);
-        ascents.push_back(static_cast<float>(asc));
-        top += skip * style.lineSpacing;
+        if (skip == 0) asc = base.ascent, skip = base.lineSkip;
+        lm.widths.push_back(lineWidth(l));
+        lm.maxW = std::max(lm.maxW, lm.widths.back());
+        lm.tops.push_back(top);
+        lm.ascents.push_back(static_cast<float>(asc));
+        top += skip * lineSpacing;
         lastSkip = static_cast<float>(skip);
     }
-    const float totalH = tops.back() + lastSkip;
-    mesh.size = {maxW, totalH};
-    const float boxW = maxWidth > 0 ? maxWidth : maxW;
-    const float boxH = maxHeight > 0 ? maxHeight : totalH;
-    float dy = style.valign == TextVAlign::Middle ? (boxH - totalH) * 0.5f
-               : style.valign == TextVAlign::Bottom ? boxH - totalH
-                                                    : 0.0f;
+    lm.totalH = lm.tops.back() + lastSkip;
+    return lm;
+}
 
+// Two triangles per glyph, one vertex run per atlas page.
+void TextEngine::EmitLine(TextMesh& mesh, std::vector<std::pair<const Texture*, size_t>>& runOf,
+                          const std::vector<LayoutItem>& items, const LayoutLine& l, float penX, float baseline) {
+    for (size_t k = l.begin; k < l.end; ++k) {
+        const LayoutItem& it = items[k];
+        const Glyph* g = it.glyph;
+        if (g && g->w > 0 && g->page) {
+            float x0 = penX + g->ox, y0 = baseline - it.face->ascent + g->oy;
+            float x1 = x0 + g->w, y1 = y0 + g->h;
+            size_t run = SIZE_MAX;
+            for (auto& [tex, idx] : runOf)
+                if (tex == g->page) run = idx;
+            if (run == SIZE_MAX) {
+                run = mesh.runs.size();
+                runOf.push_back({g->page, run});
+                mesh.runs.push_back({g->page, {}});
+            }
+            Color32 c = Color32::From(it.color);
+            auto& v = mesh.runs[run].vertices;
+            v.push_back({{x0, y0}, c, {g->u0, g->v0}});
+            v.push_back({{x1, y0}, c, {g->u1, g->v0}});
+            v.push_back({{x1, y1}, c, {g->u1, g->v1}});
+            v.push_back({{x1, y1}, c, {g->u1, g->v1}});
+            v.push_back({{x0, y1}, c, {g->u0, g->v1}});
+            v.push_back({{x0, y0}, c, {g->u0, g->v0}});
+        }
+        penX += g ? g->advance : 0.0f;
+    }
+}
+
+TextMesh TextEngine::Layout(const std::string& utf8, const TextStyle& style, float maxWidth, float maxHeight) {
+    TextMesh mesh;
+    if (!ok() || utf8.empty()) return mesh;
+    const float scale = style.scale > 0 ? style.scale : 1.0f;
+    Face* base = GetFace(static_cast<int>(std::lround(style.size * scale)), style.bold);
+    if (!base) return mesh;
+    const std::vector<LayoutItem> items = StyledItems(utf8, style, scale, base);
+    const std::vector<LayoutLine> lines = BreakLines(items, style.wrap && maxWidth > 0, maxWidth);
+    const LineMetrics lm = MeasureLines(items, lines, *base, style.lineSpacing);
+    mesh.size = {lm.maxW, lm.totalH};
+    const float boxW = maxWidth > 0 ? maxWidth : lm.maxW;
+    const float boxH = maxHeight > 0 ? maxHeight : lm.totalH;
+    float dy = style.valign == TextVAlign::Middle   ? (boxH - lm.totalH) * 0.5f
+               : style.valign == TextVAlign::Bottom ? boxH - lm.totalH
+                                                    : 0.0f;
     std::vector<std::pair<const Texture*, size_t>> runOf;
     for (size_t li = 0; li < lines.size(); ++li) {
-        const Line& l = lines[li];
-        float dx = style.align == TextAlign::Center ? (boxW - widths[li]) * 0.5f
-                   : style.align == TextAlign::Right ? boxW - widths[li]
+        float dx = style.align == TextAlign::Center  ? (boxW - lm.widths[li]) * 0.5f
+                   : style.align == TextAlign::Right ? boxW - lm.widths[li]
                                                      : 0.0f;
         // Whole pixels keep glyphs crisp.
-        float penX = std::round(dx);
-        const float baseline = std::round(dy + tops[li] + ascents[li]);
-        for (size_t k = l.begin; k < l.end; ++k) {
-            const Item& it = items[k];
-            const Glyph* g = it.glyph;
-            if (g && g->w > 0 && g->page) {
-                float x0 = penX + g->ox, y0 = baseline - it.face->ascent + g->oy;
-                float x1 = x0 + g->w, y1 = y0 + g->h;
-                size_t run = SIZE_MAX;
-                for (auto& [tex, idx] : runOf)
-                    if (tex == g->page) run = idx;
-                if (run == SIZE_MAX) {
-                    run = mesh.runs.size();
-                    runOf.push_back({g->page, run});
-                    mesh.runs.push_back({g->page, {}});
-                }
-                Color32 c = Color32::From(it.color);
-                auto& v = mesh.runs[run].vertices;
-                v.push_back({{x0, y0}, c, {g->u0, g->v0}});
-                v.push_back({{x1, y0}, c, {g->u1, g->v0}});
-                v.push_back({{x1, y1}, c, {g->u1, g->v1}});
-                v.push_back({{x1, y1}, c, {g->u1, g->v1}});
-                v.push_back({{x0, y1}, c, {g->u0, g->v1}});
-                v.push_back({{x0, y0}, c, {g->u0, g->v0}});
-            }
-            penX += g ? g->advance : 0.0f;
-        }
+        const float baseline = std::round(dy + lm.tops[li] + lm.ascents[li]);
+        EmitLine(mesh, runOf, items, lines[li], std::round(dx), baseline);
     }
     return mesh;
 }

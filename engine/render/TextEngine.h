@@ -89,6 +89,27 @@ private:
     // A free w x h spot on the newest page (a new page when none is left).
     bool Pack(int w, int h, int& x, int& y);
 
+    // Layout, step by step: styled characters with their glyphs, lines, line sizes, vertices.
+    struct LayoutItem {
+        char32_t cp;
+        Color color;
+        Face* face;
+        const Glyph* glyph;
+    };
+    struct LayoutLine {
+        size_t begin, end;
+    };
+    struct LineMetrics {
+        std::vector<float> widths, tops, ascents;
+        float maxW = 0, totalH = 0;
+    };
+    std::vector<LayoutItem> StyledItems(const std::string& utf8, const TextStyle& style, float scale, Face* base);
+    static std::vector<LayoutLine> BreakLines(const std::vector<LayoutItem>& items, bool wrap, float maxWidth);
+    static LineMetrics MeasureLines(const std::vector<LayoutItem>& items, const std::vector<LayoutLine>& lines,
+                                    const Face& base, float lineSpacing);
+    static void EmitLine(TextMesh& mesh, std::vector<std::pair<const Texture*, size_t>>& runOf,
+                         const std::vector<LayoutItem>& items, const LayoutLine& l, float penX, float baseline);
+
     SDL_Renderer* _renderer;
     std::shared_ptr<bool> _alive;
     std::string _fontPath;

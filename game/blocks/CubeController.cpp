@@ -95,7 +95,15 @@ void CubeController::Update() {
     if (!mgr || mgr->isPause) return;
     const float dt = engine::Time::deltaTime();
     Vec3 p = node()->position();
+    TickTimers(dt);
+    if (isDead)
+        UpdateLanded(*mgr, p, dt);
+    else
+        UpdateFalling(*mgr, p, dt);
+}
 
+// The short spells a hit, a gold touch or a sticky touch last.
+void CubeController::TickTimers(float dt) {
     if (isDamage) {
         _timerDamage += dt;
         if (_timerDamage > 0.1f) {
@@ -116,77 +124,86 @@ void CubeController::Update() {
         if (_stickTimer >= 0.1f) {
             _isStick = false;
             _stickTimer = 0;
-            // The first partner that is not this block itself.
-            while (!_others.empty() && _others.front().get() == node()) _others.erase(_others.begin());
-            engine::Node* partner = nullptr;
-            size_t at = 0;
-            for (; at < _others.size(); ++at) {
-                if (_others[at].get() != node()) {
-                    partner = _others[at].get();
-                    break;
-                }
-            }
-            if (partner && !partner->isDestroying()) {
-                auto* otherBody = partner->GetComponent<engine::Rigidbody2D>();
-                if (otherBody) {
-                    auto* joint = node()->AddComponent<engine::FixedJoint2D>();
-                    joint->SetConnectedBody(otherBody);
-                    joint->SetBreakForce(1000);
-                    joint->SetBreakTorque(1000);
-                }
-                _others.erase(_others.begin() + static_cast<long>(at));
-            } else if (partner) {
-                _others.erase(_others.begin() + static_cast<long>(at));
-            }
+            JoinStickPartner();
         }
     }
+}
 
-    if (isDead) {
-        _timer += dt;
-        if (_timer >= 0.1f) {
-            _timer = 0;
-            fallenDis = Vec3::Distance(_oldPos, p);
-            _oldPos = p;
+// A sticky block holds on to the first block it touched with a breakable joint.
+void CubeController::JoinStickPartner() {
+    // The first partner that is not this block itself.
+    while (!_others.empty() && _others.front().get() == node()) _others.erase(_others.begin());
+    engine::Node* partner = nullptr;
+    size_t at = 0;
+    for (; at < _others.size(); ++at) {
+        if (_others[at].get() != node()) {
+            partner = _others[at].get();
+            break;
         }
-        if (p.y < mgr->GetDeleteY() || OutOfPlay(p, *mgr)) {
-            engine::Destroy(node());
-            return;
+    }
+    if (partner && !partner->isDestroying()) {
+        auto* otherBody = partner->GetComponent<engine::Rigidbody2D>();
+        if (otherBody) {
+            auto* joint = node()->AddComponent<engine::FixedJoint2D>();
+            joint->SetConnectedBody(otherBody);
+            joint->SetBreakForce(1000);
+            joint->SetBreakTorque(1000);
         }
-        if (fallenDis < 0.1f && !isStatic && p.y < mgr->GetStaticY()) {
-            isStatic = true;
-            SetConstraints(kFreezeAllMotion);
-        }
-        // Still, with nothing pending: nothing to do each frame until it moves or the static
-        // or delete line reaches it, which the manager watches for all resting blocks at once.
-        const bool still =
-            isStatic || (fallenDis < 0.1f && body && (GetConstraints() == kFreezeAllMotion || body->IsSleeping()));
-        if (still && !isDamage && !_isGold && !_isStick && cubeType != kStable) {
-            SetUpdating(false);
-            if (body) body->SetWatchMoves(true);  // a move wakes it
-            mgr->AddResting(this);
-        }
-    } else {
-        if (!isStatic && p.y < mgr->GetStaticY()) {
-            OnCreate();
-            isStatic = true;
-            return;
-        }
-        // Recent positions: the landing sound compares the landing spot with where the block
-        // was 0.2 s earlier, so a fast drop sounds harder than a gentle one.
-        double now = engine::Time::time();
-        _trail.emplace_back(now, p);
-        while (_trail.size() > 2 && now - _trail[1].first >= kLandingLookBack) _trail.pop_front();
-        Vec3 np{p.x, p.y - dt * mgr->curTarget->DownSpeed * static_cast<float>(speed), p.z};
-        node()->SetPosition(np);
-        if (engine::Node* guide = mgr->target.get()) guide->SetPosition(cell ? cell->GuidePosition() : np);
-        // A block that has passed the tower by (or left the view) is let go at once, so the
-        // next one comes instead of a long wait while it sinks to the static line.
-        if (mgr->CanStillLand(*this)) {
-            _missedFor = 0;
-        } else if ((_missedFor += dt) >= kMissedGrace) {
-            engine::Log::Debug("{} missed the tower; released", node()->name);
-            OnCreate();
-        }
+        _others.erase(_others.begin() + static_cast<long>(at));
+    } else if (partner) {
+        _others.erase(_others.begin() + static_cast<long>(at));
+    }
+}
+
+// A landed block: gone below the delete line, frozen below the static line, asleep when still.
+void CubeController::UpdateLanded(GameMgr& mgr, const Vec3& p, float dt) {
+    _timer += dt;
+    if (_timer >= 0.1f) {
+        _timer = 0;
+        fallenDis = Vec3::Distance(_oldPos, p);
+        _oldPos = p;
+    }
+    if (p.y < mgr.GetDeleteY() || OutOfPlay(p, mgr)) {
+        engine::Destroy(node());
+        return;
+    }
+    if (fallenDis < 0.1f && !isStatic && p.y < mgr.GetStaticY()) {
+        isStatic = true;
+        SetConstraints(kFreezeAllMotion);
+    }
+    // Still, with nothing pending: nothing to do each frame until it moves or the static
+    // or delete line reaches it, which the manager watches for all resting blocks at once.
+    const bool still =
+        isStatic || (fallenDis < 0.1f && body && (GetConstraints() == kFreezeAllMotion || body->IsSleeping()));
+    if (still && !isDamage && !_isGold && !_isStick && cubeType != kStable) {
+        SetUpdating(false);
+        if (body) body->SetWatchMoves(true);  // a move wakes it
+        mgr.AddResting(this);
+    }
+}
+
+// The block the player steers, sinking at the target's speed.
+void CubeController::UpdateFalling(GameMgr& mgr, const Vec3& p, float dt) {
+    if (!isStatic && p.y < mgr.GetStaticY()) {
+        OnCreate();
+        isStatic = true;
+        return;
+    }
+    // Recent positions: the landing sound compares the landing spot with where the block
+    // was 0.2 s earlier, so a fast drop sounds harder than a gentle one.
+    double now = engine::Time::time();
+    _trail.emplace_back(now, p);
+    while (_trail.size() > 2 && now - _trail[1].first >= kLandingLookBack) _trail.pop_front();
+    Vec3 np{p.x, p.y - dt * mgr.curTarget->DownSpeed * static_cast<float>(speed), p.z};
+    node()->SetPosition(np);
+    if (engine::Node* guide = mgr.target.get()) guide->SetPosition(cell ? cell->GuidePosition() : np);
+    // A block that has passed the tower by (or left the view) is let go at once, so the
+    // next one comes instead of a long wait while it sinks to the static line.
+    if (mgr.CanStillLand(*this)) {
+        _missedFor = 0;
+    } else if ((_missedFor += dt) >= kMissedGrace) {
+        engine::Log::Debug("{} missed the tower; released", node()->name);
+        OnCreate();
     }
 }
 

@@ -20,6 +20,7 @@ class PolygonCollider2D;
 namespace game {
 
 class CubeCell;
+class GameMgr;
 
 // Constraint flags of a block's body (the values the save file keeps).
 constexpr int kFreezeNothing = 0;
@@ -101,6 +102,11 @@ public:
     std::string lastLandingSound;
 
 private:
+    // Update's parts.
+    void TickTimers(float dt);
+    void JoinStickPartner();
+    void UpdateLanded(GameMgr& mgr, const engine::Vec3& p, float dt);
+    void UpdateFalling(GameMgr& mgr, const engine::Vec3& p, float dt);
     // Shows each tile the picture of the block's current key; `turn` orients the pictures.
     void RePicture(const std::function<void(engine::Node*)>& turn);
     void ApplyIce(float a);

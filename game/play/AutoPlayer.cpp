@@ -171,6 +171,155 @@ std::vector<engine::Vec2> TurnedCells(const CubeData& data, int key) {
     return out;
 }
 
+// One turn of the falling block, in cell units.
+struct TurnShape {
+    std::vector<engine::Vec2> cells;
+    std::vector<engine::Vec2> bottoms;  // cells with nothing of the block right below them
+    float minX = 1e9f, maxX = -1e9f;
+};
+
+TurnShape ShapeOf(const CubeData& data, int key) {
+    TurnShape t;
+    t.cells = TurnedCells(data, key);
+    for (auto& q : t.cells) {
+        t.minX = std::min(t.minX, q.x);
+        t.maxX = std::max(t.maxX, q.x);
+    }
+    for (auto& q : t.cells) {
+        bool covered = false;
+        for (auto& o : t.cells) covered = covered || (std::fabs(o.x - q.x) < 0.1f && std::fabs(o.y - (q.y - 1)) < 0.1f);
+        if (!covered) t.bottoms.push_back(q);
+    }
+    return t;
+}
+
+// Where the falling block is and what it would land on; the same for every place tried.
+struct DropScene {
+    engine::Vec3 at;    // the block's position
+    float cs = 0;       // a cell's size in world units
+    float y0 = 0;       // where the rays start
+    float topEdge = 0;  // the tower's top
+    float spine = 0;    // the tower's middle
+};
+
+// An irregular block does not turn: over the tower's top, as it is.
+float IrregularDropX(GameMgr* m, CubeController* c) {
+    if (CubeController* top = m ? m->GetMaxHeightCube() : nullptr) {
+        engine::Rect2 tb = GameMgr::BlockBounds(*top), bb = GameMgr::BlockBounds(*c);
+        return c->node()->position().x + (tb.Center().x - bb.Center().x);
+    }
+    return c->node()->position().x;
+}
+
+// Rays start below anything the falling block covers in any turn, so they never meet it.
+float RayStartY(const CubeData& data, const engine::Vec3& at, float cs) {
+    float reach = 0;
+    for (const auto& [k, v] : data.pose) {
+        engine::Vec2 p = CubeUtils::GetPosByData(v);
+        reach = std::max(reach, std::sqrt(p.x * p.x + p.y * p.y) + 0.75f);
+    }
+    return at.y - reach * cs - 0.05f;
+}
+
+// A careful player builds on the top of the tower: the places worth a look are over the
+// blocks near its top, not the ledges far down its side.
+void NarrowToTowerTop(GameMgr& m, engine::Rect2& tower, float topEdge, float cs) {
+    std::vector<CubeController*> members;
+    m.TowerMembers(members);
+    engine::Rect2 upper{{1e9f, 0}, {-1e9f, 0}};
+    for (CubeController* b : members) {
+        engine::Rect2 r = GameMgr::BlockBounds(*b);
+        if (r.max.y < topEdge - 3.0f * cs) continue;
+        upper.min.x = std::min(upper.min.x, r.min.x);
+        upper.max.x = std::max(upper.max.x, r.max.x);
+    }
+    if (upper.min.x <= upper.max.x) {
+        tower.min.x = upper.min.x;
+        tower.max.x = upper.max.x;
+    }
+}
+
+struct DropSample {
+    float x, d;  // where a ray went down and how far the block would fall there
+};
+
+// Rays from the undersides at x onto what is below; the shortest fall, or 1e9 with nothing below.
+float SampleDrop(const DropScene& sc, const TurnShape& t, float x, std::vector<DropSample>& samples) {
+    float drop = 1e9f;
+    for (auto& q : t.bottoms) {
+        const float yb = sc.at.y + (q.y - 0.5f) * sc.cs;
+        for (float f : {-0.46f, -0.2f, 0.2f, 0.46f}) {
+            const float sx = x + (q.x + f) * sc.cs;
+            auto hit = engine::Physics2D::Raycast({sx, sc.y0}, {0, -1}, 80);
+            const float d = hit ? yb - hit.point.y : 1e9f;
+            samples.push_back({sx, d});
+            drop = std::min(drop, d);
+        }
+    }
+    return drop;
+}
+
+// How the block would rest: the samples touching at the landing, those over a gap, and the
+// span of the touching ones.
+struct Support {
+    int contact = 0, over = 0;
+    float cMin = 1e9f, cMax = -1e9f;
+};
+
+Support SupportOf(const std::vector<DropSample>& samples, float drop, float cs) {
+    Support s;
+    for (auto& smp : samples) {
+        if (smp.d - drop < 0.12f * cs) {
+            ++s.contact;
+            s.cMin = std::min(s.cMin, smp.x);
+            s.cMax = std::max(s.cMax, smp.x);
+        } else if (smp.d - drop > 1.2f * cs) {
+            ++s.over;
+        }
+    }
+    return s;
+}
+
+// Anything standing right beside its path would touch it on the way down, and a touch lets go
+// of the block there, off balance.
+int WallsBeside(const DropScene& sc, const TurnShape& t, float x, float landY) {
+    int walls = 0;
+    for (float ex : {x + (t.minX - 0.5f) * sc.cs - 0.15f * sc.cs, x + (t.maxX + 0.5f) * sc.cs + 0.15f * sc.cs}) {
+        auto hit = engine::Physics2D::Raycast({ex, sc.y0}, {0, -1}, 80);
+        if (hit && hit.point.y > landY + 0.1f * sc.cs) ++walls;
+    }
+    return walls;
+}
+
+// The score of dropping this turn at x and where it would come to rest; false with nothing below.
+bool ScoreLanding(const DropScene& sc, const TurnShape& t, float x, float& score, float& landY) {
+    const float cs = sc.cs;
+    std::vector<DropSample> samples;
+    const float drop = SampleDrop(sc, t, x, samples);
+    if (drop > 1e8f) return false;  // nothing below at all
+    const Support sup = SupportOf(samples, drop, cs);
+    float low = 1e9f;
+    for (auto& q : t.bottoms) low = std::min(low, q.y);
+    landY = sc.at.y + (low - 0.5f) * cs - drop;
+    const int walls = WallsBeside(sc, t, x, landY);
+    float cx = 0, top = -1e9f;
+    for (auto& q : t.cells) {
+        cx += x + q.x * cs;
+        top = std::max(top, sc.at.y + (q.y + 0.5f) * cs - drop);
+    }
+    cx /= static_cast<float>(t.cells.size());
+    const float n = static_cast<float>(samples.size());
+    // Flat landings that rest wholly on something, kept low and near the middle.
+    score = 4.0f * sup.contact / n - 3.0f * sup.over / n - 0.3f * (top - sc.topEdge) / cs -
+            0.25f * std::fabs(cx - sc.spine) / cs;
+    if (sc.topEdge > -1e8f && landY < sc.topEdge - 3.0f * cs) score -= 4;  // far down the side
+    // Its weight must come down between the points it rests on, or it tips over.
+    const float margin = 0.15f * cs;
+    if (cx < sup.cMin + margin || cx > sup.cMax - margin) score -= 6;
+    score -= 3.0f * walls;
+    return true;
+}
+
 }  // namespace
 
 // Where a careful player would put the block: for each turn and each place across the tower,
@@ -181,123 +330,34 @@ AutoPlayer::Plan AutoPlayer::PlanDrop(CubeController* c, bool anyTurn, const flo
     GameMgr* m = GameMgr::Instance;
     auto* cell = c->node()->GetComponent<CubeCell>();
     if (!m || !c->data || !cell || c->cubeType < 0) {
-        // An irregular block does not turn: over the tower's top, as it is.
-        if (CubeController* top = m ? m->GetMaxHeightCube() : nullptr) {
-            engine::Rect2 tb = GameMgr::BlockBounds(*top), bb = GameMgr::BlockBounds(*c);
-            best.x = c->node()->position().x + (tb.Center().x - bb.Center().x);
-        } else {
-            best.x = c->node()->position().x;
-        }
+        best.x = IrregularDropX(m, c);
         best.key = cell ? cell->index : 1;
         best.ok = true;
         return best;
     }
     const float s = c->node()->lossyScale().x;
-    const float cs = 0.64f * s;
-    const engine::Vec3 at = c->node()->position();
-    // Rays start below anything the falling block covers in any turn, so they never meet it.
-    float reach = 0;
-    for (const auto& [k, v] : c->data->pose) {
-        engine::Vec2 p = CubeUtils::GetPosByData(v);
-        reach = std::max(reach, std::sqrt(p.x * p.x + p.y * p.y) + 0.75f);
-    }
-    const float y0 = at.y - reach * cs - 0.05f;
+    DropScene sc;
+    sc.cs = 0.64f * s;
+    sc.at = c->node()->position();
+    sc.y0 = RayStartY(*c->data, sc.at, sc.cs);
+    const float cs = sc.cs;
     engine::Rect2 field = m->PlayField();
     engine::Rect2 tower = m->TowerKnown() ? m->TowerBounds() : engine::Rect2{{-3.5f, -10}, {3.5f, -6}};
-    const float spine = tower.Center().x;
-    // A careful player builds on the top of the tower: the places worth a look are over the
-    // blocks near its top, not the ledges far down its side.
-    float topEdge = -1e9f;
-    if (CubeController* top = m->GetMaxHeightCube()) topEdge = GameMgr::BlockBounds(*top).max.y;
-    {
-        std::vector<CubeController*> members;
-        m->TowerMembers(members);
-        engine::Rect2 upper{{1e9f, 0}, {-1e9f, 0}};
-        for (CubeController* b : members) {
-            engine::Rect2 r = GameMgr::BlockBounds(*b);
-            if (r.max.y < topEdge - 3.0f * cs) continue;
-            upper.min.x = std::min(upper.min.x, r.min.x);
-            upper.max.x = std::max(upper.max.x, r.max.x);
-        }
-        if (upper.min.x <= upper.max.x) {
-            tower.min.x = upper.min.x;
-            tower.max.x = upper.max.x;
-        }
-    }
+    sc.spine = tower.Center().x;
+    sc.topEdge = -1e9f;
+    if (CubeController* top = m->GetMaxHeightCube()) sc.topEdge = GameMgr::BlockBounds(*top).max.y;
+    NarrowToTowerTop(*m, tower, sc.topEdge, cs);
     const int keys[4] = {1, 4, 3, 2};
     for (int key : keys) {
         if (!anyTurn && key != cell->index) continue;
-        std::vector<engine::Vec2> cells = TurnedCells(*c->data, key);
-        float minX = 1e9f, maxX = -1e9f;
-        for (auto& q : cells) {
-            minX = std::min(minX, q.x);
-            maxX = std::max(maxX, q.x);
-        }
-        // Undersides: cells with nothing of the block right below them.
-        std::vector<engine::Vec2> bottoms;
-        for (auto& q : cells) {
-            bool covered = false;
-            for (auto& o : cells)
-                covered = covered || (std::fabs(o.x - q.x) < 0.1f && std::fabs(o.y - (q.y - 1)) < 0.1f);
-            if (!covered) bottoms.push_back(q);
-        }
-        float lo = std::max(tower.min.x - 1.5f * cs, field.min.x + 0.05f) - (minX - 0.5f) * cs;
-        float hi = std::min(tower.max.x + 1.5f * cs, field.max.x - 0.05f) - (maxX + 0.5f) * cs;
+        const TurnShape t = ShapeOf(*c->data, key);
+        float lo = std::max(tower.min.x - 1.5f * cs, field.min.x + 0.05f) - (t.minX - 0.5f) * cs;
+        float hi = std::min(tower.max.x + 1.5f * cs, field.max.x - 0.05f) - (t.maxX + 0.5f) * cs;
         if (onlyX) lo = hi = *onlyX;
         const float stepX = cs * 0.25f;
         for (float x = lo; x <= hi + 1e-4f; x += stepX) {
-            float drop = 1e9f;
-            struct Sample {
-                float x, d;
-            };
-            std::vector<Sample> samples;
-            for (auto& q : bottoms) {
-                const float yb = at.y + (q.y - 0.5f) * cs;
-                for (float f : {-0.46f, -0.2f, 0.2f, 0.46f}) {
-                    const float sx = x + (q.x + f) * cs;
-                    auto hit = engine::Physics2D::Raycast({sx, y0}, {0, -1}, 80);
-                    const float d = hit ? yb - hit.point.y : 1e9f;
-                    samples.push_back({sx, d});
-                    drop = std::min(drop, d);
-                }
-            }
-            if (drop > 1e8f) continue;  // nothing below at all
-            int contact = 0, over = 0;
-            float cMin = 1e9f, cMax = -1e9f;
-            for (auto& smp : samples) {
-                if (smp.d - drop < 0.12f * cs) {
-                    ++contact;
-                    cMin = std::min(cMin, smp.x);
-                    cMax = std::max(cMax, smp.x);
-                } else if (smp.d - drop > 1.2f * cs) {
-                    ++over;
-                }
-            }
-            float low = 1e9f;
-            for (auto& q : bottoms) low = std::min(low, q.y);
-            const float landY = at.y + (low - 0.5f) * cs - drop;
-            // Anything standing right beside its path would touch it on the way down, and a
-            // touch lets go of the block there, off balance.
-            int walls = 0;
-            for (float ex : {x + (minX - 0.5f) * cs - 0.15f * cs, x + (maxX + 0.5f) * cs + 0.15f * cs}) {
-                auto hit = engine::Physics2D::Raycast({ex, y0}, {0, -1}, 80);
-                if (hit && hit.point.y > landY + 0.1f * cs) ++walls;
-            }
-            float cx = 0, top = -1e9f;
-            for (auto& q : cells) {
-                cx += x + q.x * cs;
-                top = std::max(top, at.y + (q.y + 0.5f) * cs - drop);
-            }
-            cx /= static_cast<float>(cells.size());
-            const float n = static_cast<float>(samples.size());
-            // Flat landings that rest wholly on something, kept low and near the middle.
-            float score =
-                4.0f * contact / n - 3.0f * over / n - 0.3f * (top - topEdge) / cs - 0.25f * std::fabs(cx - spine) / cs;
-            if (topEdge > -1e8f && landY < topEdge - 3.0f * cs) score -= 4;  // far down the side
-            // Its weight must come down between the points it rests on, or it tips over.
-            const float margin = 0.15f * cs;
-            if (cx < cMin + margin || cx > cMax - margin) score -= 6;
-            score -= 3.0f * walls;
+            float score = 0, landY = 0;
+            if (!ScoreLanding(sc, t, x, score, landY)) continue;
             if (!best.ok || score > best.score) {
                 best = {true, key, x, score, landY};
             }

@@ -138,33 +138,88 @@ std::string WhatWasMissing(const NextCubeData& next) {
     if (next.type == -1) return "Prefabs/Group2/" + next.color;
     return next.data ? next.data->Number : std::string("no block type");
 }
+// A block comes from an item paid for earlier or from the stock; false when the stock is out
+// and the run is over.
+bool TakeBlock(GameMgr& m, PlayerData& p) {
+    if (p.nextCube != 0) {
+        p.nextCube = 0;
+        return true;
+    }
+    int before = p.surplus;
+    p.surplus -= 1;
+    if (before <= 0) {
+        engine::Log::Debug("GameOver");
+        UiMgr::BuildView<DeadView>();
+        m._isCreateCube = true;
+        return false;
+    }
+    return true;
+}
+
+// A block that cannot be built must not stall the run: choose again, and at last an
+// ordinary block; nullptr when even that fails.
+CubeController* BuildWithFallbacks(GameMgr& m) {
+    CubeController* block = BuildNext(m, *m.nextCubeData);
+    for (int attempt = 1; !block && attempt <= kSpawnRetries + 1; ++attempt) {
+        engine::Log::Error("Spawn failed: {} could not be built; choosing another block",
+                           WhatWasMissing(*m.nextCubeData));
+        m.nextCubeData = m.GetNextCubeData(attempt <= kSpawnRetries ? m.nextCubeData->type : 0);
+        block = BuildNext(m, *m.nextCubeData);
+    }
+    return block;
+}
+
+// How much bigger than usual this block comes: the growth items held, each used up once,
+// and the reward that now and then makes one bigger still.
+float SpawnGrowth(PlayerData& p) {
+    float m = 1;
+    std::vector<float> keys;
+    for (auto& [k, v] : p.Big) keys.push_back(k);
+    for (float k : keys) {
+        int32_t* left = p.Big.Get(k);
+        if (left && *left >= 1) {
+            m *= k;
+            *left -= 1;
+        }
+    }
+    if (engine::Random::Value() < p.cubeBigPer) {
+        p.RewardTips.push_back("r2_9_1");
+        if (auto r = DataMgr::GetReward2Data("r2_9_1"))
+            if (engine::Random::Value() < r->num.GetOr("num1", 0)) m *= r->num.GetOr("num2", 1);
+    }
+    return m;
+}
+
+void ScaleNewBlock(GameMgr& gm, CubeController& block, float m, float playerScale) {
+    float cy = gm.cubes ? gm.cubes->localScale().y : 1.0f;
+    if (cy == 0) cy = 1.0f;
+    float s = (m * playerScale) / cy;
+    block.node()->SetLocalScale({s, s, s});
+    // However the growth went, a block fits the view: neither a speck nor wider than half of it.
+    if (float fitted = gm.ClampSpawnScale(block, m * playerScale); fitted != m * playerScale) {
+        s = fitted / cy;
+        block.node()->SetLocalScale({s, s, s});
+    }
+}
+
+void RecordSpawnWidth(GameMgr& m, CubeController& block) {
+    auto& climb = ClimbStats::Get();
+    const engine::Vec2 size = GameMgr::BlockBounds(block).Size();
+    const double frac = std::max(size.x, size.y) / m.PlayWidth();
+    climb.spawnWidthFracMin = std::min(climb.spawnWidthFracMin, frac);
+    climb.spawnWidthFracMax = std::max(climb.spawnWidthFracMax, frac);
+    ++climb.spawns;
+}
+
 }  // namespace
 
 CubeController* GameMgr::CreateCubeObj() {
     auto& p = DataMgr::GameData->player;
     const int paidByItem = p.nextCube;
-    if (p.nextCube != 0) {
-        p.nextCube = 0;
-    } else {
-        int before = p.surplus;
-        p.surplus -= 1;
-        if (before <= 0) {
-            engine::Log::Debug("GameOver");
-            UiMgr::BuildView<DeadView>();
-            _isCreateCube = true;
-            return nullptr;
-        }
-    }
-    // A block that cannot be built must not stall the run: choose again, and at last an
-    // ordinary block; only when even that fails is the block handed back and the spawn retried.
-    CubeController* block = BuildNext(*this, *nextCubeData);
-    for (int attempt = 1; !block && attempt <= kSpawnRetries + 1; ++attempt) {
-        engine::Log::Error("Spawn failed: {} could not be built; choosing another block",
-                           WhatWasMissing(*nextCubeData));
-        nextCubeData = GetNextCubeData(attempt <= kSpawnRetries ? nextCubeData->type : 0);
-        block = BuildNext(*this, *nextCubeData);
-    }
+    if (!TakeBlock(*this, p)) return nullptr;
+    CubeController* block = BuildWithFallbacks(*this);
     if (!block) {
+        // Only when even an ordinary block fails is the block handed back and the spawn retried.
         engine::Log::Error("Spawn failed: {} could not be built; trying again", WhatWasMissing(*nextCubeData));
         if (paidByItem != 0)
             p.nextCube = paidByItem;
@@ -181,30 +236,8 @@ CubeController* GameMgr::CreateCubeObj() {
     block->node()->name = fmt::format("c{}", p.index + 1);
     p.index = p.index >= 100000000 ? 1 : p.index + 1;
     if (target) target->SetLocalPosition({0, 2, 20});
-    float m = 1;
-    std::vector<float> keys;
-    for (auto& [k, v] : p.Big) keys.push_back(k);
-    for (float k : keys) {
-        int32_t* left = p.Big.Get(k);
-        if (left && *left >= 1) {
-            m *= k;
-            *left -= 1;
-        }
-    }
-    if (engine::Random::Value() < p.cubeBigPer) {
-        p.RewardTips.push_back("r2_9_1");
-        if (auto r = DataMgr::GetReward2Data("r2_9_1"))
-            if (engine::Random::Value() < r->num.GetOr("num1", 0)) m *= r->num.GetOr("num2", 1);
-    }
-    float cy = cubes ? cubes->localScale().y : 1.0f;
-    if (cy == 0) cy = 1.0f;
-    float s = (m * p.scale) / cy;
-    block->node()->SetLocalScale({s, s, s});
-    // However the growth went, a block fits the view: neither a speck nor wider than half of it.
-    if (float fitted = ClampSpawnScale(*block, m * p.scale); fitted != m * p.scale) {
-        s = fitted / cy;
-        block->node()->SetLocalScale({s, s, s});
-    }
+    const float growth = SpawnGrowth(p);
+    ScaleNewBlock(*this, *block, growth, p.scale);
     if (countView) {
         if (p.surplus < 20) engine::Animator::PlayOn(countView.get(), "red");
         countView->text = fmt::format("x{}", p.surplus);
@@ -214,14 +247,7 @@ CubeController* GameMgr::CreateCubeObj() {
     block->node()->SetPosition(want);
     // Wholly inside the play field: below the top bar, inside the view's sides.
     block->node()->SetPosition(FitInPlayField(*block, want));
-    {
-        auto& climb = ClimbStats::Get();
-        const engine::Vec2 size = BlockBounds(*block).Size();
-        const double frac = std::max(size.x, size.y) / PlayWidth();
-        climb.spawnWidthFracMin = std::min(climb.spawnWidthFracMin, frac);
-        climb.spawnWidthFracMax = std::max(climb.spawnWidthFracMax, frac);
-        ++climb.spawns;
-    }
+    RecordSpawnWidth(*this, *block);
     SetTargetScale(block->cell ? block->cell->GetCell() : 1.0f, block->node()->lossyScale().x);
     if (target && !target->activeSelf()) target->SetActive(true);
     auto it = CubeScaleConstraints.find(p.cubeLevel);

@@ -16,10 +16,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiLayout.h"
-#include "game/common/Localization.h"
-#include "game/config/DataMgr.h"
 #include "game/blocks/CubeController.h"
 #include "game/blocks/TouchPanel.h"
+#include "game/common/Localization.h"
+#include "game/config/DataMgr.h"
 #include "game/play/AutoPlayer.h"
 #include "game/play/GameMgr.h"
 #include "game/save/GameData.h"
@@ -100,16 +100,51 @@ T* FindLive(engine::Engine& e) {
 }
 
 const char* const kTexts[] = {
-    "a", "abc", "GIFT2023", "123456", "   ", "中文", "兑换码", "ÄÖÜß", "😀🎉", "x", "0", "-1",
+    "a",
+    "abc",
+    "GIFT2023",
+    "123456",
+    "   ",
+    "中文",
+    "兑换码",
+    "ÄÖÜß",
+    "😀🎉",
+    "x",
+    "0",
+    "-1",
     "verylongtextverylongtextverylongtextverylongtextverylongtextverylongtextverylongtext",
-    "tab\tand\nline", "%s%n{}{0}", "../../etc", "\xe2\x80\x8b",
+    "tab\tand\nline",
+    "%s%n{}{0}",
+    "../../etc",
+    "\xe2\x80\x8b",
 };
 
 const int kKeys[] = {
-    'w', 's', 'a', 'd', 'q', 'e', 'x', 'z', 'v', '0', '1', '2', ' ',
-    engine::Key::Up, engine::Key::Down, engine::Key::Left, engine::Key::Right,
-    engine::Key::Escape, engine::Key::Return, engine::Key::Backspace, engine::Key::Delete,
-    engine::Key::Tab, engine::Key::Home, engine::Key::End, engine::Key::KeypadEnter,
+    'w',
+    's',
+    'a',
+    'd',
+    'q',
+    'e',
+    'x',
+    'z',
+    'v',
+    '0',
+    '1',
+    '2',
+    ' ',
+    engine::Key::Up,
+    engine::Key::Down,
+    engine::Key::Left,
+    engine::Key::Right,
+    engine::Key::Escape,
+    engine::Key::Return,
+    engine::Key::Backspace,
+    engine::Key::Delete,
+    engine::Key::Tab,
+    engine::Key::Home,
+    engine::Key::End,
+    engine::Key::KeypadEnter,
     engine::Key::AndroidBack,
 };
 
@@ -270,8 +305,12 @@ void Monkey::TypeText(engine::Engine&) {
         });
     }
     switch (Rand(0, 5)) {
-        case 0: Key(engine::Key::Backspace, Rand(1, 70)); break;
-        case 1: Key(engine::Key::Return, 1); break;
+        case 0:
+            Key(engine::Key::Backspace, Rand(1, 70));
+            break;
+        case 1:
+            Key(engine::Key::Return, 1);
+            break;
         case 2: {
             // Paste something copied elsewhere.
             std::string clip = kTexts[Rand(0, static_cast<int>(std::size(kTexts)) - 1)];
@@ -279,8 +318,11 @@ void Monkey::TypeText(engine::Engine&) {
             Key('v', 2, true);
             break;
         }
-        case 3: Key(engine::Key::Left, Rand(1, 30)); break;
-        default: break;
+        case 3:
+            Key(engine::Key::Left, Rand(1, 30));
+            break;
+        default:
+            break;
     }
 }
 
@@ -317,7 +359,8 @@ void Monkey::LanguageErrand(int depth) {
         }
         if (depth >= 3) return;
         engine::Node* next = nullptr;
-        if (auto* menu = FindLive<Settings2View>(e); menu && menu->button2) next = menu->button2->node();
+        if (auto* menu = FindLive<Settings2View>(e); menu && menu->button2)
+            next = menu->button2->node();
         else
             for (auto& c : VisibleControls(e))
                 if (c.reachable && c.node->name == "Setting") next = c.node;
@@ -331,6 +374,101 @@ void Monkey::LanguageErrand(int depth) {
     });
 }
 
+// Play the block as a player would: slide it, perhaps turn it, drop it.
+void Monkey::PlayTheBlock(int id) {
+    const engine::Vec2 sz = engine::Screen::Size();
+    engine::Vec2 from{RandF(0.2f, 0.8f) * sz.x, RandF(0.3f, 0.8f) * sz.y};
+    engine::Vec2 to{from.x + RandF(-0.4f, 0.4f) * sz.x, from.y + RandF(-0.02f, 0.02f) * sz.y};
+    Drag(id, from, to, Rand(4, 25), Rand(0, 20));
+    if (Rand(0, 2) == 0) Drag(id, to, {to.x, to.y - RandF(0.1f, 0.3f) * sz.y}, Rand(2, 6));
+    Then(Rand(0, 30), [](engine::Input&) {});
+    Drag(id, to, {to.x, to.y + RandF(0.1f, 0.3f) * sz.y}, Rand(2, 6), Rand(0, 60));
+    _n.drags += 1;
+    _n.swipes += 1;
+}
+
+// Swipes: up turns a block, down drops it fast, sideways moves it.
+void Monkey::Swipe(int id) {
+    engine::Vec2 from = RandomPoint();
+    const float len = RandF(40, 500);
+    engine::Vec2 dir;
+    switch (Rand(0, 4)) {
+        case 0:
+            dir = {RandF(-0.3f, 0.3f), -1};
+            break;
+        case 1:
+            dir = {RandF(-0.3f, 0.3f), 1};
+            break;
+        case 2:
+            dir = {-1, RandF(-0.3f, 0.3f)};
+            break;
+        case 3:
+            dir = {1, RandF(-0.3f, 0.3f)};
+            break;
+        default:
+            dir = {RandF(-1, 1), RandF(-1, 1)};
+            break;
+    }
+    engine::Vec2 to{from.x + dir.x * len, from.y + dir.y * len};
+    Drag(id, from, to, Rand(1, 8), Rand(0, 2) == 0 ? Rand(1, 90) : 0);
+    ++_n.swipes;
+}
+
+// Types into the focused field, else into the first field it finds (tapping it first).
+void Monkey::TypeSomewhere(engine::Engine& e, int id) {
+    if (auto* router = e.Get<engine::PointerRouter>(); router && router->focus())
+        TypeText(e);
+    else if (auto* f = FindLive<engine::InputField>(e)) {
+        engine::Vec2 at;
+        if (engine::GetUiScreenCentre(f->node(), at)) {
+            Tap(id, at, 2);
+            ++_n.controlTaps;
+        }
+        TypeText(e);
+    } else {
+        // Typing with no field focused still reaches the keyboard state.
+        TypeText(e);
+    }
+}
+
+// Two fingers at once: one holds or drags while the other taps.
+void Monkey::TwoFingers() {
+    engine::Vec2 a = RandomPoint(), b = RandomPoint();
+    Then(0, [this, a](engine::Input& in) {
+        in.InjectPointerDown(0, a);
+        _down[0] = a;
+    });
+    Then(Rand(0, 5), [this, b](engine::Input& in) {
+        in.InjectPointerDown(1, b);
+        _down[1] = b;
+    });
+    engine::Vec2 a2 = RandomPoint();
+    Then(Rand(1, 10), [this, a2](engine::Input& in) {
+        in.InjectPointerMove(0, a2);
+        _down[0] = a2;
+    });
+    const bool firstUpFirst = Rand(0, 1) == 0;
+    Then(Rand(1, 20), [this, a2, b, firstUpFirst](engine::Input& in) {
+        if (firstUpFirst) {
+            in.InjectPointerUp(0, a2);
+            _down.erase(0);
+        } else {
+            in.InjectPointerUp(1, b);
+            _down.erase(1);
+        }
+    });
+    Then(Rand(0, 10), [this, a2, b, firstUpFirst](engine::Input& in) {
+        if (firstUpFirst) {
+            in.InjectPointerUp(1, b);
+            _down.erase(1);
+        } else {
+            in.InjectPointerUp(0, a2);
+            _down.erase(0);
+        }
+    });
+    ++_n.multiTouch;
+}
+
 void Monkey::PickAction(engine::Engine& e) {
     const bool play = e.scenes().activeName() == "Main";
     const int id = kFingers[Rand(0, 2)];
@@ -340,16 +478,7 @@ void Monkey::PickAction(engine::Engine& e) {
         return;
     }
     if (play && !PopupOpen() && Rand(0, 99) < 40) {
-        // Play the block as a player would: slide it, perhaps turn it, drop it.
-        const engine::Vec2 sz = engine::Screen::Size();
-        engine::Vec2 from{RandF(0.2f, 0.8f) * sz.x, RandF(0.3f, 0.8f) * sz.y};
-        engine::Vec2 to{from.x + RandF(-0.4f, 0.4f) * sz.x, from.y + RandF(-0.02f, 0.02f) * sz.y};
-        Drag(id, from, to, Rand(4, 25), Rand(0, 20));
-        if (Rand(0, 2) == 0) Drag(id, to, {to.x, to.y - RandF(0.1f, 0.3f) * sz.y}, Rand(2, 6));
-        Then(Rand(0, 30), [](engine::Input&) {});
-        Drag(id, to, {to.x, to.y + RandF(0.1f, 0.3f) * sz.y}, Rand(2, 6), Rand(0, 60));
-        _n.drags += 1;
-        _n.swipes += 1;
+        PlayTheBlock(id);
         return;
     }
     int r = Rand(0, 99);
@@ -363,76 +492,18 @@ void Monkey::PickAction(engine::Engine& e) {
         Drag(id, RandomPoint(), RandomPoint(Rand(0, 3) == 0 ? 80 : 0), Rand(2, 30), Rand(0, 3) == 0 ? Rand(1, 60) : 0);
         ++_n.drags;
     } else if (r < (play ? 76 : 66)) {
-        // Swipes: up turns a block, down drops it fast, sideways moves it.
-        engine::Vec2 from = RandomPoint();
-        const float len = RandF(40, 500);
-        engine::Vec2 dir;
-        switch (Rand(0, 4)) {
-            case 0: dir = {RandF(-0.3f, 0.3f), -1}; break;
-            case 1: dir = {RandF(-0.3f, 0.3f), 1}; break;
-            case 2: dir = {-1, RandF(-0.3f, 0.3f)}; break;
-            case 3: dir = {1, RandF(-0.3f, 0.3f)}; break;
-            default: dir = {RandF(-1, 1), RandF(-1, 1)}; break;
-        }
-        engine::Vec2 to{from.x + dir.x * len, from.y + dir.y * len};
-        Drag(id, from, to, Rand(1, 8), Rand(0, 2) == 0 ? Rand(1, 90) : 0);
-        ++_n.swipes;
+        Swipe(id);
     } else if (r < (play ? 88 : 80)) {
         int key = kKeys[Rand(0, static_cast<int>(std::size(kKeys)) - 1)];
         Key(key, Rand(1, Rand(0, 3) == 0 ? 120 : 8));
         ++_n.keys;
     } else if (r < (play ? 91 : 86)) {
-        if (auto* router = e.Get<engine::PointerRouter>(); router && router->focus()) TypeText(e);
-        else if (auto* f = FindLive<engine::InputField>(e)) {
-            engine::Vec2 at;
-            if (engine::GetUiScreenCentre(f->node(), at)) {
-                Tap(id, at, 2);
-                ++_n.controlTaps;
-            }
-            TypeText(e);
-        } else {
-            // Typing with no field focused still reaches the keyboard state.
-            TypeText(e);
-        }
+        TypeSomewhere(e, id);
     } else if (r < 94) {
         Tap(id, RandomPoint(), Rand(20, 90));
         ++_n.holds;
     } else if (r < 97) {
-        // Two fingers at once: one holds or drags while the other taps.
-        engine::Vec2 a = RandomPoint(), b = RandomPoint();
-        Then(0, [this, a](engine::Input& in) {
-            in.InjectPointerDown(0, a);
-            _down[0] = a;
-        });
-        Then(Rand(0, 5), [this, b](engine::Input& in) {
-            in.InjectPointerDown(1, b);
-            _down[1] = b;
-        });
-        engine::Vec2 a2 = RandomPoint();
-        Then(Rand(1, 10), [this, a2](engine::Input& in) {
-            in.InjectPointerMove(0, a2);
-            _down[0] = a2;
-        });
-        const bool firstUpFirst = Rand(0, 1) == 0;
-        Then(Rand(1, 20), [this, a2, b, firstUpFirst](engine::Input& in) {
-            if (firstUpFirst) {
-                in.InjectPointerUp(0, a2);
-                _down.erase(0);
-            } else {
-                in.InjectPointerUp(1, b);
-                _down.erase(1);
-            }
-        });
-        Then(Rand(0, 10), [this, a2, b, firstUpFirst](engine::Input& in) {
-            if (firstUpFirst) {
-                in.InjectPointerUp(1, b);
-                _down.erase(1);
-            } else {
-                in.InjectPointerUp(0, a2);
-                _down.erase(0);
-            }
-        });
-        ++_n.multiTouch;
+        TwoFingers();
     } else {
         // A pause, as players take.
         Then(Rand(5, 40), [](engine::Input&) {});

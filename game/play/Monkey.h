@@ -54,6 +54,10 @@ private:
     void Drag(int id, engine::Vec2 from, engine::Vec2 to, int frames, int holdAfter = 0);
     void Key(int key, int hold, bool ctrl = false);
     void PickAction(engine::Engine& e);
+    void PlayTheBlock(int id);
+    void Swipe(int id);
+    void TypeSomewhere(engine::Engine& e, int id);
+    void TwoFingers();
     void TapControl(engine::Engine& e);
     void TypeText(engine::Engine& e);
     void LanguageErrand(int depth);
