@@ -17,6 +17,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # Sound through SDL's dummy driver: the machine's sound server is not under test.
 export SDL_AUDIODRIVER=dummy
+# No session bus on a test machine: without an address, D-Bus forks a launcher from inside SDL's
+# video start while the warm-start threads run, and under AddressSanitizer the forked child can
+# hang on the allocator's lock that one of those threads held. Point it at nothing instead.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent}"
 unset STRATOSTACK_PLAIN_START
 
 # A PNG of the window's size, big enough that it is not one flat colour.
