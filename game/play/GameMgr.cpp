@@ -130,11 +130,7 @@ void GameMgr::TrackClimb(float dt) {
     auto& climb = ClimbStats::Get();
     climb.seconds += dt;
     const CubeController* falling = TouchPanel::Instance ? TouchPanel::Instance->cube.get() : nullptr;
-    bool popup = false;
-    if (UiMgr* ui = UiMgr::Instance)
-        for (size_t i = 0; i < ui->node()->childCount() && !popup; ++i)
-            popup = ui->node()->GetChild(i)->GetComponent<UiBasePop>() != nullptr;
-    climb.Idle(!(falling && !falling->isDead) && !popup && !_isOnNext, dt);
+    climb.Idle(!(falling && !falling->isDead) && !UiBasePop::AnyOpen() && !_isOnNext, dt);
     if (!climb.landedInRun || !cubes || _bigTimer != 0) return;
     int landed = 0;
     for (size_t i = 0; i < cubes->childCount() && landed == 0; ++i) {

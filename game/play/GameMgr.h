@@ -169,7 +169,7 @@ public:
     static constexpr float kBottomBarFrac = 0.14f;
     static constexpr float kBirthGrace = 1.0f;   // seconds the birth point may stay covered
     static constexpr float kFreezeBelow = 0.6f;  // of the block scale: a shrunk landed block freezes
-    static constexpr float kGoneBelow = 0.01f;   // of the block scale: a frozen speck goes
+    static constexpr float kGoneBelow = 0.01f;   // of the block scale: a frozen dot goes
 
     // Block assembly and platforms.
     static CubeController* Create(const CubeData& cubeData, const std::string& color, engine::Node* father);

@@ -195,7 +195,7 @@ void ScaleNewBlock(GameMgr& gm, CubeController& block, float m, float playerScal
     if (cy == 0) cy = 1.0f;
     float s = (m * playerScale) / cy;
     block.node()->SetLocalScale({s, s, s});
-    // However the growth went, a block fits the view: neither a speck nor wider than half of it.
+    // However the growth went, a block fits the view: neither a dot nor wider than half of it.
     if (float fitted = gm.ClampSpawnScale(block, m * playerScale); fitted != m * playerScale) {
         s = fitted / cy;
         block.node()->SetLocalScale({s, s, s});

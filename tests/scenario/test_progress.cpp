@@ -234,7 +234,7 @@ TEST(Shrink, OneStepShrinksTheTowerAboutItsTopBlock) {
 
 // The world shrinks towards the top, so old blocks never reach the delete line: shrunk well
 // below the spawn scale they freeze, and once smaller than a pixel they go.
-TEST(Shrink, ShrunkBlocksFreezeAndSpecksGo) {
+TEST(Shrink, ShrunkBlocksFreezeAndDotsGo) {
     Field f;
     auto& p = f.player();
     for (const char* name : {"c1", "c2", "c3"}) {
@@ -270,7 +270,7 @@ TEST(Shrink, ShrunkBlocksFreezeAndSpecksGo) {
     const size_t before = f.Blocks().size();
     f.m->ScaleDown2(0.9f);
     f.Step();
-    EXPECT_EQ(f.Blocks().size(), before - 2) << "the speck block and the speck platform";
+    EXPECT_EQ(f.Blocks().size(), before - 2) << "the dot-sized block and the dot-sized platform";
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         CubeController* c = f.Block(r.name);
